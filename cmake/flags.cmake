@@ -1,0 +1,29 @@
+# Compiler flags shared by every target, and the stricter set for our own sources.
+
+# The pictures and the sound are specified to the bit: no contraction into fused
+# multiply-adds and no fast-math anywhere, third-party code included.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+if(VEXLIT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings as errors for code we own.
+set(VEXLIT_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Werror)
+
+# Product code: no exceptions, no run-time type information.
+function(vexlit_product_target target)
+  target_compile_options(${target} PRIVATE ${VEXLIT_WARNINGS} -fno-exceptions -fno-rtti)
+endfunction()
+
+# Tools, tests and benchmarks: same warnings, the standard library's exceptions allowed.
+function(vexlit_host_target target)
+  target_compile_options(${target} PRIVATE ${VEXLIT_WARNINGS})
+endfunction()
+
+# Links an executable against one platform backend (posix, sdl or headless) and the
+# heap primitive that the runtime's rtAlloc stands on.
+function(vexlit_link_platform target backend)
+  target_link_libraries(${target} PRIVATE platform_${backend} platform_posix_heap)
+endfunction()

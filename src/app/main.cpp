@@ -1,0 +1,57 @@
+// Entry: configuration, window, show, frame loop. The process reads no argument, file or
+// environment variable; everything it plays is built in.
+#include "app/display_config.h"
+#include "app/frame_loop.h"
+#include "app/gl_window.h"
+#include "app/log.h"
+#include "platform/process.h"
+#include "render/gl_functions.h"
+#include "runtime/heap.h"
+#include "show/timer_root.h"
+
+namespace {
+
+// A context without every entry point of the table cannot draw the show: refuse to start.
+void loadGlOrExit() {
+    const char* missing = nullptr;
+    if (GlFunctions::load(&missing)) return;
+    static char text[160] = "This OpenGL driver lacks an entry point the show needs: ";
+    uint64_t end = 0;
+    while (text[end] != '\0') ++end;
+    for (uint64_t i = 0; missing[i] != '\0' && end + 1 < sizeof text; ++i) text[end++] = missing[i];
+    text[end] = '\0';
+    showMessageBox(text, "Dang", MessageBoxIcon::Warning);
+    exitProcess(1);
+}
+
+}  // namespace
+
+int main() {
+    DisplayConfig* config = static_cast<DisplayConfig*>(rtAlloc(sizeof(DisplayConfig)));
+    setDisplayDefaults(config);
+    SetupDialogParams* params = static_cast<SetupDialogParams*>(rtAlloc(sizeof(SetupDialogParams)));
+    setDialogDefaults(params, config);
+
+    logLine("Params: device: [%s] %s at %d x %d, %d bpp, %s : %s", config->deviceName, config->deviceDescription,
+            config->width, config->height, config->colorBits, config->fullscreen ? "fullscreen" : "windowed",
+            config->sound ? "sound on" : "silent");
+    config->contextProfile = 4;
+    if (config->cancelled) {
+        rtFree(params);
+        rtFree(config);
+        exitProcess(0);
+    }
+
+    GlWindow* window = new GlWindow();
+    if (!window->createWindow(*config)) exitProcess(1);
+    window->setTitle(config->title);
+
+    loadGlOrExit();
+    TimerRoot* root = new TimerRoot();
+    root->start(0.0f);
+    root->resume();
+
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    runFrameLoop(*window, *root);
+}

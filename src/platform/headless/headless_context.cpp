@@ -1,0 +1,134 @@
+// Headless backend: EGL on Mesa's surfaceless platform, compatibility context, an offscreen
+// RGBA8 framebuffer with depth and stencil as the back buffer.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdio>
+
+#include "platform/gl_proc.h"
+#include "platform/headless/headless_context.h"
+#include "platform/process.h"
+
+namespace {
+
+struct EglState {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    GLuint colorBuffer = 0;
+    GLuint depthBuffer = 0;
+};
+
+EglState egl;
+
+template <class F>
+F proc(const char* name) {
+    return reinterpret_cast<F>(eglGetProcAddress(name));
+}
+
+EGLDisplay openSurfacelessDisplay() {
+    auto getPlatformDisplay = proc<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
+    if (getPlatformDisplay == nullptr) return EGL_NO_DISPLAY;
+    return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
+EGLContext createContext(EGLDisplay display) {
+    // 4.6 compatibility first; drivers without it give their best compatibility version.
+    const EGLint versions[][2] = {{4, 6}, {4, 5}, {4, 3}};
+    for (const auto& version : versions) {
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, version[0], EGL_CONTEXT_MINOR_VERSION, version[1],
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                     EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+        EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+        if (context != EGL_NO_CONTEXT) return context;
+    }
+    return EGL_NO_CONTEXT;
+}
+
+int parseGlslVersion(const char* text) {
+    if (text == nullptr) return 0;
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(text, "%d.%d", &major, &minor) != 2) return 0;
+    return major * 100 + minor;
+}
+
+}  // namespace
+
+bool headlessContextCreate(uint32_t width, uint32_t height, HeadlessContext* context, const char** error) {
+    egl.display = openSurfacelessDisplay();
+    if (egl.display == EGL_NO_DISPLAY || eglInitialize(egl.display, nullptr, nullptr) == EGL_FALSE) {
+        *error = "no EGL surfaceless display (is Mesa's EGL installed?)";
+        return false;
+    }
+    if (eglBindAPI(EGL_OPENGL_API) == EGL_FALSE) {
+        *error = "EGL offers no desktop OpenGL";
+        return false;
+    }
+    egl.context = createContext(egl.display);
+    if (egl.context == EGL_NO_CONTEXT ||
+        eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl.context) == EGL_FALSE) {
+        *error = "no OpenGL 4.3+ compatibility context";
+        return false;
+    }
+
+    auto genFramebuffers = proc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
+    auto bindFramebuffer = proc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+    auto genRenderbuffers = proc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
+    auto bindRenderbuffer = proc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
+    auto renderbufferStorage = proc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
+    auto framebufferRenderbuffer = proc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
+    auto checkStatus = proc<PFNGLCHECKFRAMEBUFFERSTATUSPROC>("glCheckFramebufferStatus");
+
+    GLuint framebuffer = 0;
+    genFramebuffers(1, &framebuffer);
+    bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    genRenderbuffers(1, &egl.colorBuffer);
+    bindRenderbuffer(GL_RENDERBUFFER, egl.colorBuffer);
+    renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, egl.colorBuffer);
+    genRenderbuffers(1, &egl.depthBuffer);
+    bindRenderbuffer(GL_RENDERBUFFER, egl.depthBuffer);
+    renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width),
+                        static_cast<GLsizei>(height));
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, egl.depthBuffer);
+    bindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (checkStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        *error = "the offscreen framebuffer is incomplete";
+        return false;
+    }
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+
+    context->width = width;
+    context->height = height;
+    context->framebuffer = framebuffer;
+    context->glslVersion = parseGlslVersion(reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
+    return true;
+}
+
+void headlessReadPixels(const HeadlessContext& context, uint8_t* rgba) {
+    auto bindFramebuffer = proc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+    bindFramebuffer(GL_READ_FRAMEBUFFER, context.framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, static_cast<GLsizei>(context.width), static_cast<GLsizei>(context.height), GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba);
+}
+
+void headlessContextDestroy(HeadlessContext* context) {
+    eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(egl.display, egl.context);
+    eglTerminate(egl.display);
+    egl = {};
+    *context = {};
+}
+
+void* glProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+
+void showMessageBox(const char* text, const char* caption, MessageBoxIcon) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+}

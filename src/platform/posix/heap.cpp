@@ -1,0 +1,8 @@
+// POSIX heap primitive under rtAlloc: the C library's allocator.
+#include <cstdlib>
+
+#include "runtime/heap.h"
+
+void* heapAcquire(uint64_t size) { return std::malloc(size); }
+
+void heapRelease(void* pointer) { std::free(pointer); }

@@ -1,0 +1,106 @@
+// POSIX threads, auto-reset events (mutex + condition) and recursive critical sections.
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
+#include "platform/threads.h"
+
+struct PlatformThread {
+    pthread_t handle;
+    ThreadEntry entry;
+    void* argument;
+};
+
+struct PlatformEvent {
+    pthread_mutex_t mutex;
+    pthread_cond_t condition;
+    bool signalled;
+};
+
+struct PlatformLock {
+    pthread_mutex_t mutex;
+};
+
+namespace {
+
+void* threadTrampoline(void* raw) {
+    PlatformThread* thread = static_cast<PlatformThread*>(raw);
+    thread->entry(thread->argument);
+    return nullptr;
+}
+
+}  // namespace
+
+PlatformThread* threadCreate(ThreadEntry entry, void* argument, bool highestPriority) {
+    PlatformThread* thread = new PlatformThread{};
+    thread->entry = entry;
+    thread->argument = argument;
+    pthread_create(&thread->handle, nullptr, threadTrampoline, thread);
+    if (highestPriority) {
+        // Quirk: ordinary users may not raise SCHED_OTHER priority; the request is best effort.
+        sched_param param{};
+        param.sched_priority = sched_get_priority_max(SCHED_OTHER);
+        pthread_setschedparam(thread->handle, SCHED_OTHER, &param);
+    }
+    return thread;
+}
+
+void threadJoin(PlatformThread* thread) {
+    pthread_join(thread->handle, nullptr);
+    delete thread;
+}
+
+PlatformEvent* eventCreate() {
+    PlatformEvent* event = new PlatformEvent{};
+    pthread_mutex_init(&event->mutex, nullptr);
+    pthread_cond_init(&event->condition, nullptr);
+    event->signalled = false;
+    return event;
+}
+
+void eventSignal(PlatformEvent* event) {
+    pthread_mutex_lock(&event->mutex);
+    event->signalled = true;
+    pthread_cond_signal(&event->condition);
+    pthread_mutex_unlock(&event->mutex);
+}
+
+void eventWait(PlatformEvent* event) {
+    pthread_mutex_lock(&event->mutex);
+    while (!event->signalled) pthread_cond_wait(&event->condition, &event->mutex);
+    event->signalled = false;
+    pthread_mutex_unlock(&event->mutex);
+}
+
+void eventDestroy(PlatformEvent* event) {
+    pthread_cond_destroy(&event->condition);
+    pthread_mutex_destroy(&event->mutex);
+    delete event;
+}
+
+PlatformLock* lockCreate() {
+    PlatformLock* lock = new PlatformLock{};
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&lock->mutex, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+    return lock;
+}
+
+void lockEnter(PlatformLock* lock) { pthread_mutex_lock(&lock->mutex); }
+
+void lockLeave(PlatformLock* lock) { pthread_mutex_unlock(&lock->mutex); }
+
+void lockDestroy(PlatformLock* lock) {
+    pthread_mutex_destroy(&lock->mutex);
+    delete lock;
+}
+
+void sleepMilliseconds(uint32_t milliseconds) {
+    timespec duration;
+    duration.tv_sec = milliseconds / 1000;
+    duration.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000;
+    while (nanosleep(&duration, &duration) != 0) {
+    }
+}
