@@ -4,19 +4,19 @@
 #include <cstdint>
 
 struct DisplayConfig {
-    uint32_t width;              // client width in pixels asked for
-    uint32_t height;             // client height in pixels asked for
-    uint32_t colorBits;          // colour bits per pixel
-    uint32_t depthBits;          // depth bits of the legacy pixel format
-    uint32_t stencilBits;        // stencil bits of the legacy pixel format
-    uint8_t fullscreen;          // switch the display to the chosen mode
-    uint8_t cancelled;           // set by the dialog's Cancel
-    uint8_t sound;               // play the music and clock the show from it
-    char deviceName[32];         // display device chosen in the dialog; empty when it did not fit
-    char deviceDescription[128]; // adapter description of that device
-    const char* windowClassName; // name the window class is registered under
-    const char* title;           // window title, also the setup dialog's caption
-    uint32_t contextProfile;     // GL context attribute list; 4 = OpenGL 4.6 compatibility
+    uint32_t width;               // client width in pixels asked for
+    uint32_t height;              // client height in pixels asked for
+    uint32_t colorBits;           // colour bits per pixel
+    uint32_t depthBits;           // depth bits of the legacy pixel format
+    uint32_t stencilBits;         // stencil bits of the legacy pixel format
+    uint8_t fullscreen;           // switch the display to the chosen mode
+    uint8_t cancelled;            // set by the dialog's Cancel
+    uint8_t sound;                // play the music and clock the show from it
+    char deviceName[32];          // display device chosen in the dialog; empty when it did not fit
+    char deviceDescription[128];  // adapter description of that device
+    const char* windowClassName;  // name the window class is registered under
+    const char* title;            // window title, also the setup dialog's caption
+    uint32_t contextProfile;      // GL context attribute list; 4 = OpenGL 4.6 compatibility
 };
 
 struct SetupDialogParams {

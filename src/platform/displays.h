@@ -19,7 +19,7 @@ struct DisplayDevice {
     char description[128];  // adapter description
     bool primary;
     DisplayMode current;
-    DisplayRect workArea;   // the desktop area not covered by task bars
+    DisplayRect workArea;  // the desktop area not covered by task bars
 };
 
 // Fills up to `capacity` devices, primary first; returns how many exist.

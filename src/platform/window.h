@@ -4,19 +4,19 @@
 #include <cstdint>
 
 struct WindowRequest {
-    uint32_t width;         // client size asked for, pixels
+    uint32_t width;  // client size asked for, pixels
     uint32_t height;
-    uint32_t colorBits;     // pixel format and full-screen mode depth
-    uint32_t depthBits;     // legacy pixel format
+    uint32_t colorBits;  // pixel format and full-screen mode depth
+    uint32_t depthBits;  // legacy pixel format
     uint32_t stencilBits;
-    bool fullscreen;        // switch the display to the mode and open a borderless window
+    bool fullscreen;  // switch the display to the mode and open a borderless window
     const char* title;
-    const char* className;  // window class name where the system has such a thing
+    const char* className;    // window class name where the system has such a thing
     uint32_t contextProfile;  // 4 = OpenGL 4.6 compatibility
 };
 
 struct WindowResult {
-    uint32_t width;   // drawable pixels the picture covers
+    uint32_t width;  // drawable pixels the picture covers
     uint32_t height;
     bool fullscreen;  // the mode change succeeded
 };

@@ -117,7 +117,8 @@ float rtPowF(float a, float b) {
         fraction = fraction + 1.0f;
         n = i - 1;
     }
-    const float r = ((((fraction * kExpA + kExpB) * fraction + kExpC) * fraction + kExpD) * fraction + kExpE) * fraction + 1.0f;
+    const float r =
+        ((((fraction * kExpA + kExpB) * fraction + kExpC) * fraction + kExpD) * fraction + kExpE) * fraction + 1.0f;
     const float scale = std::bit_cast<float>(static_cast<uint32_t>(n + 127) << 23);
     return r * scale;
 }

@@ -7,8 +7,8 @@
 #include "show/node.h"
 
 struct Group : Node {
-    uint8_t initialized = 0;       // set once the children have been initialised
-    GrowArray<Node*> children;     // plain pointers, in the order added; never removed
+    uint8_t initialized = 0;    // set once the children have been initialised
+    GrowArray<Node*> children;  // plain pointers, in the order added; never removed
 
     // Releases the child array only: the children outlive their group.
     ~Group() override { children.release(); }

@@ -7,13 +7,13 @@
 #include "show/group.h"
 
 struct TimerRoot : Group {
-    float time = 0.0f;          // seconds, as handed to the children
-    int64_t frequency = 0;      // counter counts per second, read at start
-    int64_t elapsedTicks = 0;   // counts that have elapsed on the show clock while it ran
-    int64_t lastCounter = 0;    // counter value at the previous reading
-    uint8_t paused = 1;         // time stands still until start
-    int64_t nowCounter = 0;     // the counter value read by the current tick
-    PerformanceClock* clock;    // the counter read; tests pass a stepped one
+    float time = 0.0f;         // seconds, as handed to the children
+    int64_t frequency = 0;     // counter counts per second, read at start
+    int64_t elapsedTicks = 0;  // counts that have elapsed on the show clock while it ran
+    int64_t lastCounter = 0;   // counter value at the previous reading
+    uint8_t paused = 1;        // time stands still until start
+    int64_t nowCounter = 0;    // the counter value read by the current tick
+    PerformanceClock* clock;   // the counter read; tests pass a stepped one
 
     explicit TimerRoot(PerformanceClock* counterSource = &systemClock()) : clock(counterSource) {}
 

@@ -1,12 +1,12 @@
 // Bit-exact math routines: the branches, the clamps and the reductions.
+#include "runtime/math.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-
-#include "runtime/math.h"
 
 namespace {
 
@@ -32,8 +32,7 @@ TEST(RtPowF, ExactBranchesInOrder) {
         {-2.0f, 0.5f, 0.0f},     // negative base off the exact exponents
         {-2.0f, 10.0f, 0.0f},
     };
-    for (const PowCase& c : cases)
-        EXPECT_EQ(bits(rtPowF(c.a, c.b)), bits(c.expected)) << c.a << " ^ " << c.b;
+    for (const PowCase& c : cases) EXPECT_EQ(bits(rtPowF(c.a, c.b)), bits(c.expected)) << c.a << " ^ " << c.b;
 }
 
 TEST(RtPowF, PolynomialPathIsCloseNotExact) {
@@ -89,7 +88,7 @@ TEST(RtFmod, SignsZeroAndNanDivisors) {
         float a, b, expected;
     };
     const FCase floatCases[] = {{5.5f, 2.0f, 1.5f}, {-5.5f, 2.0f, -1.5f}, {5.5f, -2.0f, 1.5f},
-                                {7.0f, 0.0f, 0.0f}, {7.0f, -0.0f, 0.0f}, {-7.0f, 3.0f, -1.0f}};
+                                {7.0f, 0.0f, 0.0f}, {7.0f, -0.0f, 0.0f},  {-7.0f, 3.0f, -1.0f}};
     for (const FCase& c : floatCases) EXPECT_EQ(rtFmodF(c.a, c.b), c.expected) << c.a << " mod " << c.b;
     struct DCase {
         double a, b, expected;

@@ -1,11 +1,12 @@
 // Byte copy and fill, the heap routines, and the growth rule of the growable array.
+#include "runtime/memory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "runtime/grow_array.h"
 #include "runtime/heap.h"
-#include "runtime/memory.h"
 
 namespace {
 

@@ -38,9 +38,13 @@ EGLContext createContext(EGLDisplay display) {
     // 4.6 compatibility first; drivers without it give their best compatibility version.
     const EGLint versions[][2] = {{4, 6}, {4, 5}, {4, 3}};
     for (const auto& version : versions) {
-        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, version[0], EGL_CONTEXT_MINOR_VERSION, version[1],
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                     version[0],
+                                     EGL_CONTEXT_MINOR_VERSION,
+                                     version[1],
                                      EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                     EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+                                     EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                     EGL_NONE};
         EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
         if (context != EGL_NO_CONTEXT) return context;
     }

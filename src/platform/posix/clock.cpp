@@ -1,7 +1,7 @@
 // POSIX performance counter: the monotonic clock in nanoseconds.
-#include <time.h>
-
 #include "platform/clock.h"
+
+#include <time.h>
 
 namespace {
 

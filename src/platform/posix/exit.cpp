@@ -1,7 +1,8 @@
 // POSIX process exit: flush what was printed, then end at once without running destructors,
 // as live threads and GL objects are left to the system.
-#include <cstdio>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/process.h"
 

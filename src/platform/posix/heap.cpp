@@ -1,7 +1,7 @@
 // POSIX heap primitive under rtAlloc: the C library's allocator.
-#include <cstdlib>
-
 #include "runtime/heap.h"
+
+#include <cstdlib>
 
 void* heapAcquire(uint64_t size) { return std::malloc(size); }
 

@@ -1,9 +1,9 @@
 // POSIX threads, auto-reset events (mutex + condition) and recursive critical sections.
+#include "platform/threads.h"
+
 #include <pthread.h>
 #include <sched.h>
 #include <time.h>
-
-#include "platform/threads.h"
 
 struct PlatformThread {
     pthread_t handle;

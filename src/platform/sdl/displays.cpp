@@ -1,7 +1,7 @@
 // SDL2 backend: display devices with their current modes and work areas.
-#include <SDL.h>
-
 #include "platform/displays.h"
+
+#include <SDL.h>
 
 namespace {
 

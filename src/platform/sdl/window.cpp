@@ -1,10 +1,11 @@
 // SDL2 backend: the show window with its OpenGL context, one event per poll, Escape and
 // close as quit. The context is OpenGL 4.6 compatibility when offered, else the best
 // compatibility context; the multisample count is the highest the driver grants.
+#include "platform/window.h"
+
 #include <SDL.h>
 
 #include "platform/process.h"
-#include "platform/window.h"
 
 namespace {
 
