@@ -5,7 +5,8 @@
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
 if(VEXLIT_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # vptr checks need run-time type information, which product code is built without.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -fno-sanitize=vptr)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

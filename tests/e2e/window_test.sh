@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The show executable in a real window on a private Xvfb server: it opens its window,
+# presents black frames, and exits with code 0 on Escape and again on a window close.
+# Usage: window_test.sh VEXLIT CLOSE_WINDOW
+set -u
+vexlit=$1
+close_window=$2
+work=$(mktemp -d)
+trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$work/display")
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Starts the show and waits for its window; prints the window id.
+start_show() {
+    "$vexlit" >"$work/out.log" 2>&1 &
+    show_pid=$!
+    for _ in $(seq 100); do
+        id=$(xdotool search --name '^vexlit 2026 b220$' 2>/dev/null | head -n1)
+        [ -n "$id" ] && return 0
+        kill -0 $show_pid 2>/dev/null || fail "the show ended before its window appeared: $(cat "$work/out.log")"
+        sleep 0.1
+    done
+    fail "no window titled 'vexlit 2026 b220' appeared"
+}
+
+# Waits for the show to end by itself; fails if it has not within 10 s.
+expect_exit_zero() {
+    for _ in $(seq 100); do
+        kill -0 $show_pid 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 $show_pid 2>/dev/null; then
+        kill $show_pid
+        fail "$1: the show did not exit"
+    fi
+    wait $show_pid
+    local code=$?
+    [ $code -eq 0 ] || fail "$1: exit code $code: $(cat "$work/out.log")"
+}
+
+start_show
+sleep 1
+geometry=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
+[ "$geometry" = "640x480" ] || fail "window geometry $geometry, expected 640x480"
+import -window "$id" "$work/frame.png" || fail "no screenshot"
+# Presented frames are opaque black: the brightest pixel of the client area is 0.
+peak=$(convert "$work/frame.png" -colorspace gray -format '%[fx:maxima]' info:)
+[ "$peak" = "0" ] || fail "the frame is not black (peak $peak)"
+xdotool key --window "$id" Escape
+expect_exit_zero "Escape"
+
+start_show
+sleep 0.5
+"$close_window" "$id" || fail "could not send the close request"
+expect_exit_zero "window close"
+
+echo "window test: Escape and close both exit 0 from a black 640x480 window"

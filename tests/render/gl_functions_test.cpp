@@ -1,0 +1,84 @@
+// The GL table on a real (software) context: loading, shader compile and attach, the
+// version-line fallback, program deletion and error reporting.
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless_context.h"
+#include "render/gl_functions.h"
+
+namespace {
+
+constexpr GLenum kAttachedObjects = 0x8B85;
+
+struct GlTest : ::testing::Test {
+    // Lives until the process ends, as the show's context does; tearing it down would unload
+    // the driver before the leak checker can attribute the driver's own allocations.
+    static inline HeadlessContext context{};
+    static void SetUpTestSuite() {
+        const char* error = nullptr;
+        ASSERT_TRUE(headlessContextCreate(64, 64, &context, &error)) << error;
+        const char* missing = nullptr;
+        ASSERT_TRUE(GlFunctions::load(&missing)) << missing;
+    }
+
+    static GLint attachedCount(GLuint program) {
+        GLint count = -1;
+        gl.glGetObjectParameterivARB(program, kAttachedObjects, &count);
+        return count;
+    }
+};
+
+TEST_F(GlTest, TableIsCompleteAndKnowsTheShadingVersion) {
+    EXPECT_GE(gl.glslVersion, 430);
+    EXPECT_EQ(gl.glslVersion, context.glslVersion);
+}
+
+TEST_F(GlTest, NullSourceReturnsOneAndAttachesNothing) {
+    const GLuint program = gl.glCreateProgramObjectARB();
+    EXPECT_EQ(compileAndAttach(nullptr, GL_VERTEX_SHADER, program), 1);
+    EXPECT_EQ(attachedCount(program), 0);
+    GLuint handle = program;
+    deleteProgram(handle);
+}
+
+TEST_F(GlTest, VersionFourSixtyShadersCompileOnThisContext) {
+    const char* source =
+        "#version 460 compatibility\n"
+        "void main() { gl_Position = gl_Vertex; }\n";
+    const GLuint program = gl.glCreateProgramObjectARB();
+    EXPECT_NE(compileAndAttach(source, GL_VERTEX_SHADER, program), 0);
+    EXPECT_EQ(attachedCount(program), 1);
+    GLuint handle = program;
+    deleteProgram(handle);
+}
+
+TEST_F(GlTest, AFailedCompileIsStillAttached) {
+    const GLuint program = gl.glCreateProgramObjectARB();
+    EXPECT_EQ(compileAndAttach("#version 460\nthis is not glsl;\n", GL_FRAGMENT_SHADER, program), 0);
+    EXPECT_EQ(attachedCount(program), 1);
+    GLuint handle = program;
+    deleteProgram(handle);
+}
+
+TEST_F(GlTest, DeleteProgramClearsTheHandleAndLeavesZeroAlone) {
+    GLuint handle = gl.glCreateProgramObjectARB();
+    ASSERT_NE(handle, 0u);
+    deleteProgram(handle);
+    EXPECT_EQ(handle, 0u);
+    deleteProgram(handle);
+    EXPECT_EQ(handle, 0u);
+    EXPECT_EQ(gl.glGetError(), GL_NO_ERROR);
+}
+
+TEST_F(GlTest, CheckGlErrorReportsOnlyAPendingError) {
+    ::testing::internal::CaptureStderr();
+    checkGlError();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    gl.glEnable(0xFFFF);  // not a capability: GL_INVALID_ENUM
+    ::testing::internal::CaptureStderr();
+    checkGlError();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Dang: OpenGL Error!\n");
+    EXPECT_EQ(gl.glGetError(), GL_NO_ERROR);  // the one code was read
+}
+
+}  // namespace
