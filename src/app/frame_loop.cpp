@@ -5,15 +5,14 @@
 #include "platform/window.h"
 #include "render/gl_functions.h"
 
-void runFrameLoop(GlWindow& window, TimerRoot& root) {
-    bool quit = false;
+void runFrameLoop(GlWindow& window, ShowPlayer& player) {
     for (;;) {
-        if (windowPollMessage() == WindowMessage::Quit) quit = true;
-        root.tick();
-        const bool quitNow = quit;
+        if (windowPollMessage() == WindowMessage::Quit) player.quit = 1;
+        player.tickShow();
+        const bool quit = player.quit != 0;
         window.swapBuffers();
         gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         gl.glClear(GL_COLOR_BUFFER_BIT);
-        if (quitNow) exitProcess(0);
+        if (quit) exitProcess(0);
     }
 }

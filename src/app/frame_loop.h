@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/gl_window.h"
-#include "show/timer_root.h"
+#include "show/show_player.h"
 
-// Runs until the quit flag is set, then ends the process with exit code 0 after the
+// Runs until the player's quit flag is set, then ends the process with exit code 0 after the
 // pass that saw it has been ticked, swapped and cleared.
-[[noreturn]] void runFrameLoop(GlWindow& window, TimerRoot& root);
+[[noreturn]] void runFrameLoop(GlWindow& window, ShowPlayer& player);

@@ -7,14 +7,12 @@
 #include "platform/process.h"
 #include "render/gl_functions.h"
 #include "runtime/heap.h"
-#include "show/timer_root.h"
+#include "show/show_player.h"
 
 namespace {
 
 // A context without every entry point of the table cannot draw the show: refuse to start.
-void loadGlOrExit() {
-    const char* missing = nullptr;
-    if (GlFunctions::load(&missing)) return;
+[[noreturn]] void refuseMissingGl(const char* missing) {
     static char text[160] = "This OpenGL driver lacks an entry point the show needs: ";
     uint64_t end = 0;
     while (text[end] != '\0') ++end;
@@ -46,12 +44,12 @@ int main() {
     if (!window->createWindow(*config)) exitProcess(1);
     window->setTitle(config->title);
 
-    loadGlOrExit();
-    TimerRoot* root = new TimerRoot();
-    root->start(0.0f);
-    root->resume();
+    ShowSurface* surface = new ShowSurface{window->width, window->height, window->aspect, window->soundEnabled != 0};
+    ShowPlayer* player = new ShowPlayer();
+    const char* missing = nullptr;
+    if (!player->buildShow(surface, &missing)) refuseMissingGl(missing);
 
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    runFrameLoop(*window, *root);
+    runFrameLoop(*window, *player);
 }

@@ -1,0 +1,66 @@
+// Show assembly: one program item per row, the glow rows gathered under one glow group that
+// is drawn after everything else.
+#include "show/show_player.h"
+
+#include "render/gl_functions.h"
+#include "render/glow_group.h"
+#include "render/render_target.h"
+#include "turtle/program_item.h"
+
+namespace {
+
+constexpr float kTempo = 120.0f;
+constexpr int32_t kBeatsPerBar = 4;
+constexpr int32_t kGlowTextures = 3;  // the children's image, the horizontal and the vertical pass
+
+}  // namespace
+
+bool ShowPlayer::buildShow(const ShowSurface* window, const char** missingGl, const ShowEntry* table,
+                           uint32_t rowCount, PerformanceClock* clock) {
+    surface = window;
+    if (!GlFunctions::load(missingGl)) return false;
+    // The music clock joins with the song engine; until then the show runs on the timer.
+    root = new TimerRoot(clock);
+
+    float lo = 1e9f;
+    float hi = -1e9f;
+    for (uint32_t i = 0; i < rowCount; ++i) {
+        if (!table[i].glow) continue;
+        if (table[i].start < lo) lo = table[i].start;
+        if (table[i].end > hi) hi = table[i].end;
+    }
+    if (hi > lo) {
+        target = new RenderTarget();
+        target->textureCount = kGlowTextures;
+        target->width = static_cast<int32_t>(window->width);
+        target->height = static_cast<int32_t>(window->height);
+        target->create();
+        glow = new GlowGroup(target, hi);
+        glow->startTime = lo;
+        glow->blend = 0.825f;
+        glow->glow = 1.5f;
+        glow->blur = static_cast<float>(window->height);
+    }
+
+    for (uint32_t i = 0; i < rowCount; ++i) {
+        ProgramItem* item = new ProgramItem(table[i], window->aspect);
+        item->tempo = kTempo;
+        item->beatsPerBar = kBeatsPerBar;
+        Group* parent = glow != nullptr && table[i].glow ? static_cast<Group*>(glow) : root;
+        addChild(parent, item);
+    }
+    if (glow != nullptr) addChild(root, glow);
+
+    root->start(0.0f);
+    root->resume();
+
+    endTime = 0.0f;
+    for (uint32_t i = 0; i < rowCount; ++i)
+        if (table[i].end > endTime) endTime = table[i].end;
+    return true;
+}
+
+void ShowPlayer::tickShow() {
+    root->tick();
+    if (root->time > endTime) quit = 1;
+}

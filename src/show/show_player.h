@@ -1,0 +1,35 @@
+// Builds the scene tree from the show table once and ticks it every frame until the show ends.
+#pragma once
+
+#include <cstdint>
+
+#include "show/timer_root.h"
+#include "turtle/show_table.h"
+
+struct GlowGroup;
+struct RenderTarget;
+
+// What the show needs to know of the window it draws in.
+struct ShowSurface {
+    uint32_t width;     // drawable pixels
+    uint32_t height;
+    float aspect;       // width / height
+    bool soundEnabled;  // clock the show from the music
+};
+
+struct ShowPlayer {
+    TimerRoot* root = nullptr;  // the scene tree
+    const ShowSurface* surface = nullptr;
+    float endTime = 0.0f;  // seconds; the latest end over all rows
+    uint8_t quit = 0;      // the show is over, or the user asked to end it
+    GlowGroup* glow = nullptr;       // null when no row asks for glow
+    RenderTarget* target = nullptr;  // the glow group's target
+
+    // Loads the GL table, builds the tree from `table` (the built-in one by default), starts
+    // the clock at 0. Returns false, naming the entry point in `missingGl`, when the context
+    // lacks one the show needs. `clock` is the counter the silent show's clock reads.
+    bool buildShow(const ShowSurface* window, const char** missingGl, const ShowEntry* table = ShowTable,
+                   uint32_t rowCount = kShowEntryCount, PerformanceClock* clock = &systemClock());
+    // Advances the clock, which updates and draws the tree; sets quit once past the end.
+    void tickShow();
+};

@@ -1,0 +1,36 @@
+// Program item: run, reveal, draw.
+#include "turtle/program_item.h"
+
+#include "render/line_renderer.h"
+#include "turtle/reveal.h"
+#include "turtle/turtle_vm.h"
+
+ProgramItem::ProgramItem(const ShowEntry& row, float windowAspect) : entry(row), aspect(windowAspect) {
+    if (entry.seed == 0) entry.seed = 42;
+}
+
+ProgramItem::~ProgramItem() {
+    delete vm;
+    delete renderer;
+}
+
+void ProgramItem::init() {
+    renderer = new LineRenderer(aspect);
+    vm = new TurtleVm();
+    Group::init();
+}
+
+void ProgramItem::update(float t) {
+    if (t < entry.start || t >= entry.end) return;
+    LineBuilder& builder = renderer->builder;
+    builder.reset();
+    vm->run(entry.program, entry.programLength, builder, t, tempo, beatsPerBar, periodSeed(entry, t));
+    const RevealWindow reveal = revealAt(entry, t);
+    renderer->lineProgress[0] = reveal.tail * builder.maxProgress;
+    renderer->lineProgress[1] = reveal.head * builder.maxProgress;
+    renderer->sceneTransform[0] = entry.scaleX;
+    renderer->sceneTransform[1] = entry.scaleY;
+    renderer->sceneTransform[2] = entry.offsetX;
+    renderer->sceneTransform[3] = entry.offsetY;
+    renderer->draw();
+}

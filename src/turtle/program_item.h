@@ -1,0 +1,26 @@
+// A timeline entry as a scene node: inside its span it runs its program every frame into its
+// line renderer's builder and draws the revealed part.
+#pragma once
+
+#include <cstdint>
+
+#include "show/group.h"
+#include "turtle/show_table.h"
+
+struct LineRenderer;
+struct TurtleVm;
+
+struct ProgramItem : Group {
+    LineRenderer* renderer = nullptr;  // owned; made by init
+    TurtleVm* vm = nullptr;            // owned; made by init
+    ShowEntry entry;                   // the row, seed 0 already replaced by 42
+    float aspect;                      // window width / height
+    float tempo = 120.0f;              // beats per minute the program sees
+    int32_t beatsPerBar = 4;
+
+    ProgramItem(const ShowEntry& row, float windowAspect);
+    ~ProgramItem() override;
+
+    void update(float t) override;
+    void init() override;
+};

@@ -1,0 +1,49 @@
+// Offscreen show: the tree is handed each frame's exact time, as the frame loop would after
+// its clock read, and drawn on a back buffer cleared to opaque black.
+#include "show_capture.h"
+
+#include <algorithm>
+
+#include "render/gl_functions.h"
+
+bool ShowCapture::open(uint32_t width, uint32_t height, const std::vector<uint32_t>& rows, std::string* error) {
+    const char* reason = nullptr;
+    if (!headlessContextCreate(width, height, &context_, &reason)) {
+        *error = reason;
+        return false;
+    }
+    for (uint32_t i = 0; i < kShowEntryCount; ++i) {
+        bool wanted = rows.empty();
+        for (uint32_t row : rows) wanted = wanted || row == i;
+        if (wanted) table_.push_back(ShowTable[i]);
+    }
+    surface_ = {width, height, static_cast<float>(width) / static_cast<float>(height), false};
+    const char* missing = nullptr;
+    if (!player_.buildShow(&surface_, &missing, table_.data(), static_cast<uint32_t>(table_.size()))) {
+        *error = std::string("the GL context lacks ") + missing;
+        return false;
+    }
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    return true;
+}
+
+void ShowCapture::rawFrameAt(float t, std::vector<uint8_t>* rgba) {
+    gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    player_.root->update(t);
+    rgba->resize(static_cast<size_t>(context_.width) * context_.height * 4);
+    headlessReadPixels(context_, rgba->data());
+}
+
+Image ShowCapture::frameAt(float t) {
+    std::vector<uint8_t> raw;
+    rawFrameAt(t, &raw);
+    Image image(context_.width, context_.height);
+    const size_t rowBytes = static_cast<size_t>(context_.width) * 4;
+    for (uint32_t y = 0; y < context_.height; ++y)
+        std::copy_n(&raw[(context_.height - 1 - y) * rowBytes], rowBytes, image.pixel(0, y));
+    // The window shows colour only; what blending leaves in alpha is not part of the picture.
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
