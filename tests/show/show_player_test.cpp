@@ -1,0 +1,77 @@
+// Show assembly on a real (software) GL context: which rows go under the glow group, the end
+// of the show, and the tick that ends it.
+#include <gtest/gtest.h>
+
+#include "fake_clock.h"
+#include "platform/headless/headless_context.h"
+#include "render/glow_group.h"
+#include "show/show_player.h"
+#include "turtle/program_item.h"
+
+namespace {
+
+struct ShowPlayerTest : ::testing::Test {
+    // Lives until the process ends, as the show's context does.
+    static inline HeadlessContext context{};
+    static void SetUpTestSuite() {
+        const char* error = nullptr;
+        ASSERT_TRUE(headlessContextCreate(160, 90, &context, &error)) << error;
+    }
+    ShowSurface surface{160, 90, 160.0f / 90.0f, false};
+    FakeClock clock;
+};
+
+TEST_F(ShowPlayerTest, BuiltInTableGathersFourteenGlowRowsDrawnLast) {
+    ShowPlayer player;
+    const char* missing = nullptr;
+    ASSERT_TRUE(player.buildShow(&surface, &missing, ShowTable, kShowEntryCount, &clock));
+    EXPECT_EQ(player.endTime, 154.0f);
+    ASSERT_NE(player.glow, nullptr);
+    ASSERT_NE(player.target, nullptr);
+    EXPECT_EQ(player.glow->startTime, 16.0f);
+    EXPECT_EQ(player.glow->endTime, 154.0f);
+    EXPECT_EQ(player.glow->blend, 0.825f);
+    EXPECT_EQ(player.glow->glow, 1.5f);
+    EXPECT_EQ(player.glow->blur, 90.0f);
+    EXPECT_EQ(player.target->width, 160);
+    EXPECT_EQ(player.target->height, 90);
+
+    // Root: the 23 plain rows in table order, then the glow group; under it the 14 glow rows.
+    ASSERT_EQ(player.root->children.count, 24u);
+    EXPECT_EQ(player.root->children[23], player.glow);
+    ASSERT_EQ(player.glow->children.count, 14u);
+    uint32_t plain = 0, glowing = 0;
+    for (uint32_t row = 0; row < kShowEntryCount; ++row) {
+        Group* parent = ShowTable[row].glow ? static_cast<Group*>(player.glow) : player.root;
+        const uint32_t index = ShowTable[row].glow ? glowing++ : plain++;
+        const ProgramItem* item = static_cast<const ProgramItem*>(parent->children[index]);
+        EXPECT_EQ(item->entry.start, ShowTable[row].start) << "row " << row;
+        EXPECT_EQ(item->entry.program, ShowTable[row].program) << "row " << row;
+    }
+}
+
+TEST_F(ShowPlayerTest, ATickAtTheEndTimeDoesNotEndTheShowTheNextDoes) {
+    ShowPlayer player;
+    const char* missing = nullptr;
+    ASSERT_TRUE(player.buildShow(&surface, &missing, ShowTable, kShowEntryCount, &clock));
+    clock.advanceMicroseconds(154000000);
+    player.tickShow();
+    EXPECT_EQ(player.root->time, 154.0f);
+    EXPECT_EQ(player.quit, 0);
+    clock.advanceMicroseconds(1000);
+    player.tickShow();
+    EXPECT_EQ(player.quit, 1);
+}
+
+TEST_F(ShowPlayerTest, ATableWithoutGlowRowsBuildsNoTarget) {
+    ShowEntry rows[2] = {ShowTable[0], ShowTable[1]};
+    ShowPlayer player;
+    const char* missing = nullptr;
+    ASSERT_TRUE(player.buildShow(&surface, &missing, rows, 2, &clock));
+    EXPECT_EQ(player.glow, nullptr);
+    EXPECT_EQ(player.target, nullptr);
+    EXPECT_EQ(player.root->children.count, 2u);
+    EXPECT_EQ(player.endTime, 16.0f);
+}
+
+}  // namespace
