@@ -55,8 +55,9 @@ bool findLoopEnd(const uint8_t* code, uint32_t length, uint32_t from, uint32_t* 
                 return true;
             }
         } else if (op == PARAMS) {
+            // The count, then that many variable numbers.
             if (at + 2 > length) return false;
-            at += 2 + 2 * static_cast<uint32_t>(loadU16(code + at));
+            at += 2 * static_cast<uint32_t>(loadU16(code + at));
         }
         at += kOperandWidths.bytes[op];
         if (at >= length) return false;
