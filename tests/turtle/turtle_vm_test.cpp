@@ -8,16 +8,24 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "tests/turtle/code.h"
 #include "turtle/line_builder.h"
+#include "turtle_asm/assembler.h"
 
 namespace {
 
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 
 uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+std::vector<uint8_t> assembled(const std::string& source) {
+    const turtle_asm::Assembly assembly = turtle_asm::assemble(source);
+    for (const turtle_asm::Diagnostic& d : assembly.errors) ADD_FAILURE() << formatDiagnostic("test", d);
+    return assembly.bytes;
+}
 
 class Vm : public ::testing::Test {
   protected:
@@ -33,7 +41,10 @@ class Vm : public ::testing::Test {
     std::vector<float> stack() const { return {vm.stack.begin(), vm.stack.end()}; }
     // Runs a program that must end with exactly one value on the stack, and returns it.
     float result(Code code, float time = 0.0f, float tempo = 120.0f) {
-        const bool ok = run(code.op(END).done(), time, tempo);
+        return result(code.op(END).done(), time, tempo);
+    }
+    float result(const std::vector<uint8_t>& program, float time = 0.0f, float tempo = 120.0f) {
+        const bool ok = run(program, time, tempo);
         EXPECT_TRUE(ok);
         EXPECT_EQ(vm.stack.count, 1u);
         return vm.stack.count == 0 ? kNan : vm.stack[vm.stack.count - 1];
@@ -237,110 +248,198 @@ TEST_F(Vm, GlobalVariables) {
 }
 
 TEST_F(Vm, ScopesAreDynamic) {
-    Code code;
-    code.push(0).local(9).to(JMP, "main");
-    // outer: defines 1 in its scope, calls inner, copies 1 to the global 9.
-    code.label("outer").push(5).local(1).call("inner", 0).load(1).store(9).op(RET);
-    // inner: sees and assigns its caller's 1.
-    code.label("inner").load(1).push(1).op(ADD).store(1).op(RET);
-    code.label("main").call("outer", 0).load(9);
-    EXPECT_EQ(result(code), 6.0f);
+    const std::vector<uint8_t> program = assembled(R"(
+        PUSH 0
+        LOCAL 9
+        JMP main
+    outer:              ; defines 1 in its scope, calls inner, copies 1 to the global 9
+        PUSH 5
+        LOCAL 1
+        CALL inner 0
+        LOAD 1
+        STORE 9
+        RET
+    inner:              ; sees and assigns its caller's 1
+        LOAD 1
+        PUSH 1
+        ADD
+        STORE 1
+        RET
+    main:
+        CALL outer 0
+        LOAD 9
+        END
+    )");
+    EXPECT_EQ(result(program), 6.0f);
     // The scope is gone after the call: 1 is beyond the globals.
     EXPECT_EQ(vm.scopeDepth, 0u);
     EXPECT_EQ(vm.globals.count, 10u);
 }
 
 TEST_F(Vm, ScopeVariablesFrom64AreNeverFound) {
-    struct Case {
-        float globalValue;  // NaN: no global 70
-        bool ok;
-        float loaded;
-    };
-    for (const Case& c : {Case{3.0f, true, 3.0f}, Case{kNan, false, 0.0f}}) {
-        Code code;
-        if (!std::isnan(c.globalValue)) code.push(c.globalValue).local(70);
-        code.to(JMP, "main").label("p").push(8).local(70).load(70).store(0).op(RET);
-        code.label("main").push(0).local(0).call("p", 0).load(0).op(END);
-        // With a global 70 the procedure reads it, not the 8 it just defined in its scope.
-        if (c.ok) {
-            EXPECT_EQ(result(code), c.loaded);
-        } else {
-            EXPECT_FALSE(run(code.done()));
-        }
-    }
+    // The procedure defines 70 in its scope, but LOAD 70 goes to the global table.
+    const std::string procedure = R"(
+        JMP main
+    p:  PUSH 8
+        LOCAL 70
+        LOAD 70
+        STORE 0
+        RET
+    main:
+        PUSH 0
+        LOCAL 0
+        CALL p 0
+        LOAD 0
+        END
+    )";
+    EXPECT_EQ(result(assembled("PUSH 3\nLOCAL 70\n" + procedure)), 3.0f);
+    EXPECT_FALSE(run(assembled(procedure)));
 }
 
 TEST_F(Vm, ParamsTakeArgumentsInPushOrder) {
-    Code code;
-    code.to(JMP, "main").label("p").params({3, 1, 2});
-    code.load(3).push(100).op(MUL).load(1).push(10).op(MUL).op(ADD).load(2).op(ADD).store(0).op(RET);
-    code.label("main").push(0).local(0).push(1).push(2).push(3).call("p", 3).load(0);
-    EXPECT_EQ(result(code), 123.0f);
+    const std::vector<uint8_t> program = assembled(R"(
+        JMP main
+    .proc digits 3 1 2  ; 0 := 100 * v3 + 10 * v1 + v2
+        LOAD 3
+        PUSH 100
+        MUL
+        LOAD 1
+        PUSH 10
+        MUL
+        ADD
+        LOAD 2
+        ADD
+        STORE 0
+        RET
+    main:
+        PUSH 0
+        LOCAL 0
+        PUSH 1
+        PUSH 2
+        PUSH 3
+        CALL digits
+        LOAD 0
+        END
+    )");
+    EXPECT_EQ(result(program), 123.0f);
     // At top level PARAMS defines in the global table.
     EXPECT_EQ(result(Code().push(4).push(5).params({2, 0}).load(2)), 4.0f);
 }
 
 TEST_F(Vm, ReturnUnwindsStackAndScopes) {
-    Code code;
-    code.to(JMP, "main").label("p").params({0}).push(1).push(2).push(3).op(RET);
-    code.label("main").push(7).push(1).push(2).call("p", 2).op(END);
-    ASSERT_TRUE(run(code.done()));
-    // The procedure took one argument, left the other and pushed three: all gone.
+    const std::vector<uint8_t> program = assembled(R"(
+        JMP main
+    p:  PARAMS 0        ; takes one of its two arguments, pushes three values
+        PUSH 1
+        PUSH 2
+        PUSH 3
+        RET
+    main:
+        PUSH 7
+        PUSH 1
+        PUSH 2
+        CALL p 2
+        END
+    )");
+    ASSERT_TRUE(run(program));
     EXPECT_EQ(stack(), std::vector<float>{7.0f});
     EXPECT_EQ(vm.callDepth, 0u);
     EXPECT_EQ(vm.scopeDepth, 0u);
 }
 
-// A procedure that calls itself while its argument is above 0.
-Code recursion(float depth) {
-    Code code;
-    code.push(0).local(20).to(JMP, "main").label("r").params({0});
-    code.load(20).push(1).op(ADD).store(20);
-    code.load(0).to(JZ, "back").load(0).push(1).op(SUB).call("r", 1).label("back").op(RET);
-    code.label("main").push(depth).call("r", 1).load(20).op(END);
-    return code;
+// A procedure that calls itself while its argument is above 0, counting its calls in global 20.
+std::vector<uint8_t> recursion(int depth) {
+    return assembled(R"(
+        PUSH 0
+        LOCAL 20
+        JMP main
+    .proc r 0
+        LOAD 20
+        PUSH 1
+        ADD
+        STORE 20
+        LOAD 0
+        JZ back
+        LOAD 0
+        PUSH 1
+        SUB
+        CALL r
+    back:
+        RET
+    main:
+        PUSH )" + std::to_string(depth) +
+                     R"(
+        CALL r
+        LOAD 20
+        END
+    )");
 }
 
 TEST_F(Vm, SixteenCallsNestButNotSeventeen) {
-    ASSERT_TRUE(run(recursion(15).done()));  // 16 active calls
+    ASSERT_TRUE(run(recursion(15)));  // 16 active calls
     EXPECT_EQ(stack(), std::vector<float>{16.0f});
-    EXPECT_FALSE(run(recursion(16).done()));
+    EXPECT_FALSE(run(recursion(16)));
     EXPECT_EQ(vm.callDepth, 16u);
     EXPECT_EQ(vm.scopeDepth, 16u);
     // The next run starts clean again.
-    ASSERT_TRUE(run(recursion(3).done()));
+    ASSERT_TRUE(run(recursion(3)));
     EXPECT_EQ(stack(), std::vector<float>{4.0f});
 }
 
 TEST_F(Vm, RetInsideProcedureReturnsPastPendingGosub) {
-    Code code;
-    code.to(JMP, "main").label("p").to(GOSUB, "sub").push(99).op(RET);
-    code.label("sub").op(RET);  // a procedure call is active: returns from p
-    code.label("main").push(1).call("p", 0).push(2).op(END);
-    ASSERT_TRUE(run(code.done()));
+    const std::vector<uint8_t> program = assembled(R"(
+        JMP main
+    p:  GOSUB sub
+        PUSH 99
+        RET
+    sub:
+        RET             ; a procedure call is active: this returns from p
+    main:
+        PUSH 1
+        CALL p 0
+        PUSH 2
+        END
+    )");
+    ASSERT_TRUE(run(program));
     EXPECT_EQ(stack(), (std::vector<float>{1.0f, 2.0f}));
     EXPECT_EQ(vm.gosubDepth, 1u);
 }
 
-// A subroutine that counts global 0 down, calling itself once per count; at the bottom it ends
-// the run (when `stopAtBottom`) or returns all the way back.
-Code gosubChain(float depth, bool stopAtBottom) {
-    Code code;
-    code.to(JMP, "main").label("sub").load(0).to(JZ, "bottom").load(0).push(1).op(SUB).store(0);
-    code.to(GOSUB, "sub").op(RET).label("bottom");
-    code.op(stopAtBottom ? END : RET);
-    code.label("main").push(depth).local(0).to(GOSUB, "sub").push(5).op(END);
-    return code;
+// A subroutine that counts global 0 down from `depth`, calling itself once per count; at the
+// bottom it ends the run (when `stopAtBottom`) or returns all the way back.
+std::vector<uint8_t> gosubChain(int depth, bool stopAtBottom) {
+    return assembled(R"(
+        JMP main
+    sub:
+        LOAD 0
+        JZ bottom
+        LOAD 0
+        PUSH 1
+        SUB
+        STORE 0
+        GOSUB sub
+        RET
+    bottom:
+        )" + std::string(stopAtBottom ? "END" : "RET") +
+                     R"(
+    main:
+        PUSH )" + std::to_string(depth) +
+                     R"(
+        LOCAL 0
+        GOSUB sub
+        PUSH 5
+        END
+    )");
 }
 
 TEST_F(Vm, GosubNestsAndThirtyThirdIsNotRecorded) {
     struct Case {
-        float depth;
+        int depth;
         uint64_t pending;
     };
     // depth + 1 GOSUBs are made; from the 33rd on they jump but are not recorded.
     for (const Case& c : {Case{5, 6}, Case{31, 32}, Case{40, 32}}) {
-        ASSERT_TRUE(run(gosubChain(c.depth, true).done())) << c.depth;
+        ASSERT_TRUE(run(gosubChain(c.depth, true))) << c.depth;
         EXPECT_EQ(vm.gosubDepth, c.pending) << c.depth;
     }
     // 32 pending returns are all honoured on the way back.
@@ -482,7 +581,7 @@ TEST_F(Vm, BudgetEndsEndlessPrograms) {
 }
 
 TEST_F(Vm, SteadyStateReusesEveryBlock) {
-    const std::vector<uint8_t> program = recursion(15).done();
+    const std::vector<uint8_t> program = recursion(15);
     ASSERT_TRUE(run(program));
     const float* stackItems = vm.stack.items;
     const float* globalItems = vm.globals.items;
