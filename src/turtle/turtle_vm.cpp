@@ -1,0 +1,562 @@
+// The interpreter loop: one switch over the opcode byte, inline operands read straight from
+// the program, every failure ending the run at once with the builder left as it was drawn.
+#include "turtle/turtle_vm.h"
+
+#include <bit>
+#include <cstdint>
+
+#include "runtime/heap.h"
+#include "runtime/math.h"
+#include "runtime/memory.h"
+#include "turtle/bytecode.h"
+#include "turtle/float_int.h"
+#include "turtle/line_builder.h"
+
+namespace {
+
+uint16_t loadU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+
+float loadF32(const uint8_t* at) {
+    const uint32_t bits = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                          (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+    return std::bit_cast<float>(bits);
+}
+
+// Inline operand bytes per opcode for the loop-end scan; PARAMS adds its variable list.
+struct OperandWidths {
+    uint8_t bytes[256];
+};
+
+constexpr OperandWidths makeOperandWidths() {
+    OperandWidths widths = {};
+    for (uint32_t op = 0; op < 256; ++op) {
+        widths.bytes[op] = static_cast<uint8_t>(opcodeInfo(static_cast<uint8_t>(op)).fixedOperandBytes());
+    }
+    return widths;
+}
+
+constexpr OperandWidths kOperandWidths = makeOperandWidths();
+
+// The offset just after the END_REPEAT that matches a loop opened just before `from`. The scan
+// is textual: it follows no jump and knows no procedure.
+bool findLoopEnd(const uint8_t* code, uint32_t length, uint32_t from, uint32_t* result) {
+    uint32_t at = from;
+    uint32_t depth = 1;
+    if (at >= length) return false;
+    for (;;) {
+        const uint8_t op = code[at];
+        at += 1;
+        if (op == REPEAT) {
+            depth += 1;
+        } else if (op == END_REPEAT) {
+            depth -= 1;
+            if (depth == 0) {
+                *result = at;
+                return true;
+            }
+        } else if (op == PARAMS) {
+            // The count, then that many variable numbers.
+            if (at + 2 > length) return false;
+            at += 2 * static_cast<uint32_t>(loadU16(code + at));
+        }
+        at += kOperandWidths.bytes[op];
+        if (at >= length) return false;
+    }
+}
+
+// Resizes a variable table: growth doubles, or jumps straight to `size` when doubling is not
+// enough; new entries read 0.0.
+void resizeTable(GrowArray<float>* table, uint64_t size) {
+    if (size > table->capacity) {
+        uint64_t capacity = table->capacity == 0 ? 8 : table->capacity * 2;
+        if (capacity < size) capacity = size;
+        float* items = static_cast<float*>(rtAlloc(capacity * sizeof(float)));
+        if (table->count != 0) rtCopy(items, table->items, table->count * sizeof(float));
+        rtFree(table->items);
+        table->items = items;
+        table->capacity = capacity;
+    }
+    if (size > table->count) rtFill(table->items + table->count, 0, (size - table->count) * sizeof(float));
+    table->count = size;
+}
+
+// Both generators step the same 32-bit congruence; the value is the low 31 bits times 2^-31.
+float nextRandom(int32_t* state) {
+    const uint32_t s = static_cast<uint32_t>(*state) * 1103515245u + 12345u;
+    *state = static_cast<int32_t>(s);
+    return static_cast<float>(s & 0x7fffffffu) * std::bit_cast<float>(0x30000000u);
+}
+
+// min and max that return their first argument when a comparison fails (NaN).
+float lesser(float a, float b) { return b < a ? b : a; }
+float greater(float a, float b) { return a < b ? b : a; }
+
+float absolute(float v) { return std::bit_cast<float>(std::bit_cast<uint32_t>(v) & 0x7fffffffu); }
+
+}  // namespace
+
+TurtleVm::~TurtleVm() {
+    for (Scope& scope : scopes) scope.values.release();
+    globals.release();
+    stack.release();
+}
+
+bool TurtleVm::run(const uint8_t* program, uint64_t programLength, LineBuilder* builder, float runTime, float runTempo,
+                   int32_t runBeatsPerBar, uint32_t seed) {
+    code = program;
+    length = programLength;
+    time = runTime;
+    tempo = runTempo;
+    beatsPerBar = runBeatsPerBar;
+    pc = 0;
+    stack.count = 0;
+    gosubDepth = 0;
+    callDepth = 0;
+    loopDepth = 0;
+    globals.count = 0;
+    for (uint32_t j = 0; j < scopeDepth; ++j) {
+        scopes[j].values.count = 0;
+        scopes[j].definedMask = 0;
+    }
+    seededRandom = static_cast<int32_t>(seed);
+    scopeDepth = 0;
+    executed = 0;
+    if (length == 0) return true;
+    // 16-bit offsets cannot address a longer program.
+    if (length > kMaxProgramBytes) return false;
+    return budget == kUnlimited ? execute<false>(builder) : execute<true>(builder);
+}
+
+template <bool kBudgeted>
+bool TurtleVm::execute(LineBuilder* builder) {
+    const uint8_t* const bytes = code;
+    const uint32_t end = static_cast<uint32_t>(length);
+    uint32_t at = 0;
+    uint64_t steps = 0;
+    bool succeeded = false;
+
+    // Operand reads and stack access; each returns false when the instruction fails.
+    auto readU16 = [&](uint16_t* value) {
+        if (at + 2 > end) return false;
+        *value = loadU16(bytes + at);
+        at += 2;
+        return true;
+    };
+    auto readF32 = [&](float* value) {
+        if (at + 4 > end) return false;
+        *value = loadF32(bytes + at);
+        at += 4;
+        return true;
+    };
+    auto push = [&](float value) {
+        if (stack.count == stack.capacity) {
+            if (stack.count >= kStackLimit) return false;
+            stack.grow();
+        }
+        stack.items[stack.count++] = value;
+        return true;
+    };
+    // Takes the top n values off the stack, deepest first into out. A stack that holds fewer
+    // loses them all, as popping one by one would.
+    auto pop = [&](float* out, uint32_t n) {
+        if (stack.count < n) {
+            stack.count = 0;
+            return false;
+        }
+        stack.count -= n;
+        for (uint32_t i = 0; i < n; ++i) out[i] = stack.items[stack.count + i];
+        return true;
+    };
+    // Replaces the top two values a b by f(a, b).
+    auto binary = [&](auto f) {
+        if (stack.count < 2) {
+            stack.count = 0;
+            return false;
+        }
+        float* top = stack.items + stack.count - 2;
+        top[0] = f(top[0], top[1]);
+        stack.count -= 1;
+        return true;
+    };
+    auto unary = [&](auto f) {
+        if (stack.count == 0) return false;
+        float* top = stack.items + stack.count - 1;
+        top[0] = f(top[0]);
+        return true;
+    };
+    auto lookup = [&](uint16_t n) -> float* {
+        if (n < kScopeVariables) {
+            for (uint32_t j = scopeDepth; j-- > 0;) {
+                if ((scopes[j].definedMask >> n) & 1u) return scopes[j].values.items + n;
+            }
+        }
+        if (n < globals.count) return globals.items + n;
+        return nullptr;
+    };
+    auto define = [&](uint16_t n, float value) {
+        if (scopeDepth > 0) {
+            Scope& scope = scopes[scopeDepth - 1];
+            if (n >= scope.values.count) resizeTable(&scope.values, n + 1u);
+            scope.values.items[n] = value;
+            if (n < kScopeVariables) scope.definedMask |= uint64_t{1} << n;
+        } else {
+            if (n >= globals.count) resizeTable(&globals, n + 1u);
+            globals.items[n] = value;
+        }
+    };
+    auto beats = [&] { return tempo * time / 60.0f; };
+    auto bars = [&] { return beats() / static_cast<float>(beatsPerBar); };
+    auto barPhase = [&] { return rtFmodF(bars(), 1.0f); };
+    auto planePoint = [&](const float* xy) { return Vec3{xy[0], xy[1], 0.0f}; };
+
+    float in[4];
+    uint16_t target = 0;
+    uint16_t operand = 0;
+    for (;;) {
+        if (at >= end) break;
+        if constexpr (kBudgeted) {
+            if (steps == budget) break;
+            steps += 1;
+        }
+        const uint8_t op = bytes[at];
+        at += 1;
+        switch (op) {
+            case END: succeeded = true; goto finished;
+            case PUSH:
+                if (!readF32(in) || !push(in[0])) goto finished;
+                break;
+            case DROP:
+                if (!pop(in, 1)) goto finished;
+                break;
+            case DUP:
+                if (stack.count == 0 || !push(stack.items[stack.count - 1])) goto finished;
+                break;
+            case ADD:
+                if (!binary([](float a, float b) { return a + b; })) goto finished;
+                break;
+            case SUB:
+                if (!binary([](float a, float b) { return a - b; })) goto finished;
+                break;
+            case MUL:
+                if (!binary([](float a, float b) { return a * b; })) goto finished;
+                break;
+            case DIV:
+                if (!binary([](float a, float b) { return b == 0.0f ? 0.0f : a / b; })) goto finished;
+                break;
+            case MOD:
+                if (!binary([](float a, float b) { return b == 0.0f ? 0.0f : rtFmodF(a, b); })) goto finished;
+                break;
+            case NEG:
+                if (!unary([](float a) { return -a; })) goto finished;
+                break;
+            case EQ:
+                if (!binary([](float a, float b) { return a == b ? 1.0f : 0.0f; })) goto finished;
+                break;
+            case NE:
+                if (!binary([](float a, float b) { return a != b ? 1.0f : 0.0f; })) goto finished;
+                break;
+            case LT:
+                if (!binary([](float a, float b) { return a < b ? 1.0f : 0.0f; })) goto finished;
+                break;
+            case LE:
+                if (!binary([](float a, float b) { return a <= b ? 1.0f : 0.0f; })) goto finished;
+                break;
+            case GT:
+                if (!binary([](float a, float b) { return a > b ? 1.0f : 0.0f; })) goto finished;
+                break;
+            case GE:
+                if (!binary([](float a, float b) { return a >= b ? 1.0f : 0.0f; })) goto finished;
+                break;
+            case RET:
+                // A procedure returns first, even past a GOSUB made inside it.
+                if (callDepth > 0) {
+                    const CallFrame& frame = callFrames[callDepth - 1];
+                    scopeDepth = frame.savedScopeDepth;
+                    if (stack.count > frame.base) stack.count = frame.base;
+                    at = frame.returnPc;
+                    callDepth -= 1;
+                } else if (gosubDepth > 0) {
+                    at = gosubReturns[gosubDepth - 1];
+                    gosubDepth -= 1;
+                } else {
+                    goto finished;
+                }
+                break;
+            case JMP:
+                if (!readU16(&target)) goto finished;
+                at = target;
+                break;
+            case JZ:
+                if (!readU16(&target) || !pop(in, 1)) goto finished;
+                if (in[0] == 0.0f) at = target;
+                break;
+            case JNZ:
+                if (!readU16(&target) || !pop(in, 1)) goto finished;
+                if (!(in[0] == 0.0f)) at = target;
+                break;
+            case GOSUB:
+                if (!readU16(&target)) goto finished;
+                // A 33rd pending GOSUB still jumps but is not recorded.
+                if (gosubDepth < kGosubLimit) gosubReturns[gosubDepth++] = static_cast<uint16_t>(at);
+                at = target;
+                break;
+            case CALL: {
+                if (!readU16(&target) || !readU16(&operand)) goto finished;
+                if (stack.count < operand) goto finished;
+                if (callDepth < kCallLimit) {
+                    callFrames[callDepth++] = {static_cast<uint16_t>(at), scopeDepth,
+                                               static_cast<uint16_t>(stack.count - operand)};
+                }
+                if (scopeDepth >= kCallLimit) goto finished;
+                Scope& scope = scopes[scopeDepth];
+                scope.values.count = 0;
+                scope.definedMask = 0;
+                scopeDepth += 1;
+                at = target;
+                break;
+            }
+            case PARAMS: {
+                uint16_t variables[kMaxParams];
+                if (!readU16(&operand) || operand > kMaxParams) goto finished;
+                const uint32_t k = operand;
+                for (uint32_t i = 0; i < k; ++i) {
+                    if (!readU16(&variables[i])) goto finished;
+                }
+                if (stack.count < k) {
+                    stack.count = 0;
+                    goto finished;
+                }
+                // The first listed variable takes the value pushed first.
+                stack.count -= k;
+                for (uint32_t i = 0; i < k; ++i) define(variables[i], stack.items[stack.count + i]);
+                break;
+            }
+            case REPEAT: {
+                if (!pop(in, 1)) goto finished;
+                // A 17th nested loop still runs but is not recorded.
+                if (loopDepth < kLoopLimit) loops[loopDepth++] = {static_cast<uint16_t>(at), in[0]};
+                if (in[0] <= 0.0f) {
+                    uint32_t after = 0;
+                    if (!findLoopEnd(bytes, end, at, &after)) goto finished;
+                    at = after;
+                    if (loopDepth > 0) loopDepth -= 1;
+                }
+                break;
+            }
+            case END_REPEAT: {
+                if (loopDepth == 0) goto finished;
+                LoopRecord& loop = loops[loopDepth - 1];
+                loop.remaining = loop.remaining - 1.0f;
+                if (loop.remaining > 0.0f) {
+                    at = loop.bodyPc;
+                } else {
+                    loopDepth -= 1;
+                }
+                break;
+            }
+            case BREAK: {
+                uint32_t after = 0;
+                if (!findLoopEnd(bytes, end, at, &after)) goto finished;
+                at = after;
+                if (loopDepth > 0) loopDepth -= 1;
+                break;
+            }
+            case NEXT: {
+                uint32_t after = 0;
+                if (loopDepth == 0 || !findLoopEnd(bytes, end, at, &after)) goto finished;
+                at = after - 1;
+                break;
+            }
+            case LOAD: {
+                if (!readU16(&operand)) goto finished;
+                const float* variable = lookup(operand);
+                if (variable == nullptr || !push(*variable)) goto finished;
+                break;
+            }
+            case STORE: {
+                if (!readU16(&operand) || !pop(in, 1)) goto finished;
+                float* variable = lookup(operand);
+                if (variable == nullptr) goto finished;
+                *variable = in[0];
+                break;
+            }
+            case LOCAL:
+                if (!readU16(&operand) || !pop(in, 1)) goto finished;
+                define(operand, in[0]);
+                break;
+            case RANDOM:
+                if (!push(nextRandom(&freeRandom))) goto finished;
+                break;
+            case SEEDED_RANDOM:
+                if (!push(nextRandom(&seededRandom))) goto finished;
+                break;
+            case TIME:
+                if (!push(time)) goto finished;
+                break;
+            case SIN:
+                if (!unary([](float a) { return rtSinF(a); })) goto finished;
+                break;
+            case COS:
+                if (!unary([](float a) { return rtCosF(a); })) goto finished;
+                break;
+            case SQRT:
+                if (!unary([](float a) { return a < 0.0f || a != a ? 0.0f : rtSqrtF(a); })) goto finished;
+                break;
+            case ABS:
+                if (!unary(absolute)) goto finished;
+                break;
+            case PEN_UP: builder->penUp(); break;
+            case PEN_DOWN: builder->penDown = true; break;
+            case CLOSE: builder->closeStrip(); break;
+            case FORWARD: {
+                if (!pop(in, 1)) goto finished;
+                const Vec3 p = builder->position;
+                const Vec3 h = builder->heading;
+                const Vec3 to = {p.x + h.x * in[0], p.y + h.y * in[0], p.z + h.z * in[0]};
+                if (builder->penDown) {
+                    builder->lineTo(to);
+                } else {
+                    builder->moveTo(to);
+                }
+                break;
+            }
+            case RIGHT:
+                if (!pop(in, 1)) goto finished;
+                builder->turn(-in[0]);
+                break;
+            case LEFT:
+                if (!pop(in, 1)) goto finished;
+                builder->turn(in[0]);
+                break;
+            case SET_HEADING:
+                if (!pop(in, 1)) goto finished;
+                builder->heading = {1.0f, 0.0f, 0.0f};
+                builder->turn(in[0]);
+                break;
+            case WIDTH:
+                if (!pop(in, 1)) goto finished;
+                builder->thickness = in[0];
+                break;
+            case MOVE_TO:
+                if (!pop(in, 2)) goto finished;
+                builder->moveTo(planePoint(in));
+                break;
+            case LINE_TO:
+                if (!pop(in, 2)) goto finished;
+                builder->lineTo(planePoint(in));
+                break;
+            case LINE_TO_KEEP: {
+                if (!pop(in, 2)) goto finished;
+                // The point joins the strip, but the running progress goes on from where it was.
+                const float progress = builder->progress;
+                builder->extendTo(planePoint(in));
+                builder->progress = progress;
+                break;
+            }
+            case FACE:
+                if (!pop(in, 2)) goto finished;
+                builder->face(planePoint(in));
+                break;
+            case RGB:
+                if (!pop(in, 3)) goto finished;
+                builder->color = {in[0], in[1], in[2], 1.0f};
+                break;
+            case BG_RGB:
+                if (!pop(in, 3)) goto finished;
+                builder->setBackground(in[0], in[1], in[2], 1.0f);
+                break;
+            case HSV:
+                if (!pop(in, 3)) goto finished;
+                builder->setColorHsv(in[0], in[1], in[2], 1.0f);
+                break;
+            case BG_HSV: {
+                if (!pop(in, 3)) goto finished;
+                const Rgba c = hsvToRgba(in[0], in[1], in[2], 1.0f);
+                builder->setBackground(c.r, c.g, c.b, c.a);
+                break;
+            }
+            case RGBA:
+                if (!pop(in, 4)) goto finished;
+                builder->color = {in[0], in[1], in[2], in[3]};
+                break;
+            case BG_RGBA:
+                if (!pop(in, 4)) goto finished;
+                builder->setBackground(in[0], in[1], in[2], in[3]);
+                break;
+            case HSVA:
+                if (!pop(in, 4)) goto finished;
+                builder->setColorHsv(in[0], in[1], in[2], in[3]);
+                break;
+            case BG_HSVA: {
+                if (!pop(in, 4)) goto finished;
+                const Rgba c = hsvToRgba(in[0], in[1], in[2], in[3]);
+                builder->setBackground(c.r, c.g, c.b, c.a);
+                break;
+            }
+            case PUSH_STATE: builder->pushState(); break;
+            case POP_STATE:
+                if (!builder->popState()) goto finished;
+                break;
+            case BEAT_PHASE:
+                if (!push(tempo <= 0.0f ? 0.0f : rtFmodF(beats(), 1.0f))) goto finished;
+                break;
+            case BAR_PHASE:
+                if (!push(tempo <= 0.0f ? 0.0f : barPhase())) goto finished;
+                break;
+            case POW:
+                if (!binary([](float a, float b) { return rtPowF(a, b); })) goto finished;
+                break;
+            case BAR_PULSE: {
+                // Rises over the first quarter of the bar, holds, falls over the third, rests.
+                float pulse = 0.0f;
+                if (!(tempo <= 0.0f)) {
+                    const float x = 4.0f * barPhase();
+                    pulse = lesser(1.0f, greater(0.0f, lesser(x, 3.0f - x)));
+                }
+                if (!push(pulse)) goto finished;
+                break;
+            }
+            case BEAT_COUNT:
+                if (!push(tempo <= 0.0f ? 0.0f : static_cast<float>(truncToInt32(beats())))) goto finished;
+                break;
+            case BAR_COUNT:
+                if (!push(tempo <= 0.0f ? 0.0f : static_cast<float>(truncToInt32(bars())))) goto finished;
+                break;
+            case HEAD_MARK_ON: builder->headMark = true; break;
+            case HEAD_MARK_OFF: builder->headMark = false; break;
+            case TAIL_MARK_ON: builder->tailMark = true; break;
+            case TAIL_MARK_OFF: builder->tailMark = false; break;
+            case MOVE_BY: {
+                if (!pop(in, 2)) goto finished;
+                const Vec3 p = builder->position;
+                builder->moveTo({p.x + in[0], p.y + in[1], 0.0f});
+                break;
+            }
+            case LINE_BY: {
+                if (!pop(in, 2)) goto finished;
+                const Vec3 p = builder->position;
+                builder->lineTo({p.x + in[0], p.y + in[1], 0.0f});
+                break;
+            }
+            case SET_PROGRESS:
+                if (!pop(in, 1)) goto finished;
+                builder->setProgress(in[0]);
+                break;
+            case ADD_PROGRESS:
+                if (!pop(in, 1)) goto finished;
+                builder->addProgress(in[0]);
+                break;
+            case KEEP_PROGRESS_ON: builder->keepProgress = true; break;
+            case KEEP_PROGRESS_OFF: builder->keepProgress = false; break;
+            case ARC:
+                if (!pop(in, 3)) goto finished;
+                builder->arc(in[0], in[1], in[2]);
+                break;
+            default: goto finished;  // 37 and 77-255 are unassigned
+        }
+    }
+finished:
+    pc = static_cast<uint16_t>(at);
+    executed = steps;
+    return succeeded;
+}
