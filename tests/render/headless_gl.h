@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/headless/headless_context.h"
@@ -39,9 +40,14 @@ class HeadlessGl : public ::testing::Test {
         gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         currentFramebuffer = 0;
+        ::testing::internal::CaptureStderr();  // where the headless backend shows message boxes
     }
 
-    void TearDown() override { EXPECT_EQ(gl.glGetError(), GL_NO_ERROR); }
+    // No GL error is pending, and none was reported along the way.
+    void TearDown() override {
+        EXPECT_EQ(::testing::internal::GetCapturedStderr().find("OpenGL Error!"), std::string::npos);
+        EXPECT_EQ(gl.glGetError(), GL_NO_ERROR);
+    }
 
     // The stand-in back buffer, bottom row first.
     static std::vector<Rgba8> readPixels() {
