@@ -182,6 +182,35 @@ TEST_F(LineRendererTest, HeadMarkerShowsWhereAStripEndsByAMove) {
     }
 }
 
+TEST_F(LineRendererTest, CutEndsCarryTheirMarkers) {
+    // The segment of 0.02 thickness cut to [0, 0.5] by the tail or to [-0.5, 0] by the head;
+    // a marker (0.2 long, 0.13 wide, along the segment) sits on the cut end, in the region
+    // the ribbon itself leaves dark.
+    struct CutCase {
+        const char* what;
+        float tail, head;
+        bool tailMark, headMark;
+        float x0, x1, y0, y1;
+        bool marker;
+    };
+    constexpr CutCase kCases[] = {
+        {"head cut, head mark", 0.0f, 0.5f, false, true, 0.02f, 0.2f, -0.05f, 0.05f, true},
+        {"head cut, no mark", 0.0f, 0.5f, true, false, 0.02f, 0.2f, -0.05f, 0.05f, false},
+        {"tail cut, tail mark", 0.5f, 1.0f, true, false, 0.005f, 0.05f, 0.03f, 0.05f, true},
+        {"tail cut, no mark", 0.5f, 1.0f, false, true, 0.005f, 0.05f, 0.03f, 0.05f, false},
+    };
+    for (const CutCase& c : kCases) {
+        LineRenderer renderer(1.0f);
+        segment(renderer.builder, 0.02f);
+        renderer.builder.penUp();  // no strip-end marker
+        renderer.builder.tailMark = c.tailMark;
+        renderer.builder.headMark = c.headMark;
+        renderer.lineProgress[0] = c.tail;
+        renderer.lineProgress[1] = c.head;
+        EXPECT_EQ(litIn(drawOnBlack(renderer), c.x0, c.x1, c.y0, c.y1) > 0, c.marker) << c.what;
+    }
+}
+
 TEST_F(LineRendererTest, StripsShareOneDrawAndStaySeparate) {
     LineRenderer renderer(1.0f);
     LineBuilder& builder = renderer.builder;
