@@ -1,6 +1,8 @@
 // Line renderer set-up, uploads and the per-item draw.
 #include "render/line_renderer.h"
 
+#include <cstddef>
+
 #include "render/gl_functions.h"
 #include "render/line_shaders.h"
 
@@ -16,8 +18,11 @@ struct AttributeFormat {
 };
 
 constexpr AttributeFormat kAttributes[] = {
-    {kLinePositionLocation, 3, 0}, {kLineThicknessLocation, 1, 12}, {kLineNormalLocation, 3, 16},
-    {kLineColorLocation, 4, 28},   {kLineProgressLocation, 1, 44},
+    {kLinePositionLocation, 3, offsetof(LineVertex, position)},
+    {kLineThicknessLocation, 1, offsetof(LineVertex, thickness)},
+    {kLineNormalLocation, 3, offsetof(LineVertex, normal)},
+    {kLineColorLocation, 4, offsetof(LineVertex, color)},
+    {kLineProgressLocation, 1, offsetof(LineVertex, progress)},
 };
 
 }  // namespace

@@ -75,9 +75,14 @@ TEST_F(LineRendererTest, PlacementFollowsAspectAndSceneTransform) {
         LineRenderer renderer(c.aspect);
         EXPECT_NE(renderer.linkStatus, 0);
         for (int i = 0; i < 4; ++i) renderer.sceneTransform[i] = c.transform[i];
+        renderer.builder.color = {1.0f, 0.5f, 0.25f, 1.0f};
         segment(renderer.builder, 0.04f);
         const std::vector<Rgba8> pixels = drawOnBlack(renderer);
         expectLitSpan(pixels, c.y, c.from, c.to, c.what);
+        const Rgba8 middle = at(pixels, pixelOf((c.from + c.to) / 2), pixelOf(c.y));
+        EXPECT_EQ(middle.r, 255) << c.what;
+        EXPECT_NEAR(middle.g, 128, 1) << c.what;
+        EXPECT_NEAR(middle.b, 64, 1) << c.what;
         EXPECT_FALSE(litAt(pixels, 0.0f, c.y + 0.1f)) << c.what;  // twice the thickness wide
         EXPECT_TRUE(litAt(pixels, 0.0f, c.y + 0.03f)) << c.what;
     }
