@@ -6,10 +6,10 @@
 #include "render/offscreen_group.h"
 
 struct GlowGroup : OffscreenGroup {
-    float blur;  // texture-space step divisor; the target width until the creator sets it
-    float glow = 1.5f;
-    float blend = 0.5f;
-    float aspect;  // target width / height
+    float blur;          // texture-space step divisor; the target width until the creator sets it
+    float glow = 1.5f;   // gain inside each blur pass
+    float blend = 0.5f;  // factor on each blur pass and on the sharp image in the combine
+    float aspect;        // target width / height
     GlowShader shader;
 
     // Needs target->width and target->height; builds the glow program.

@@ -1,8 +1,6 @@
 // The glow program: a 19-tap separable blur in two passes and the final combine.
 #pragma once
 
-#include <cstdint>
-
 #include "render/gl_types.h"
 
 struct GlowShader {
