@@ -53,9 +53,11 @@
     X(void, glBlendFunc, (GLenum source, GLenum destination))                                                          \
     X(void, glClear, (GLbitfield mask))                                                                                \
     X(void, glClearColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                                   \
+    X(void, glColor3f, (GLfloat red, GLfloat green, GLfloat blue))                                                     \
     X(void, glColor4f, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                                      \
     X(void, glDeleteTextures, (GLsizei n, const GLuint* textures))                                                     \
     X(void, glDisable, (GLenum capability))                                                                            \
+    X(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count))                                                   \
     X(void, glDrawBuffer, (GLenum buffer))                                                                             \
     X(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices))                            \
     X(void, glEnable, (GLenum capability))                                                                             \
@@ -79,6 +81,7 @@
        GLenum type, const void* pixels))                                                                               \
     X(void, glTexParameteri, (GLenum target, GLenum name, GLint value))                                                \
     X(void, glVertex2f, (GLfloat x, GLfloat y))                                                                        \
+    X(void, glVertex3f, (GLfloat x, GLfloat y, GLfloat z))                                                             \
     X(void, glViewport, (GLint x, GLint y, GLsizei width, GLsizei height))
 
 struct GlFunctions {

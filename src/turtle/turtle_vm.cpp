@@ -7,7 +7,6 @@
 
 #include "runtime/heap.h"
 #include "runtime/math.h"
-#include "runtime/memory.h"
 #include "turtle/bytecode.h"
 #include "turtle/float_int.h"
 #include "turtle/line_builder.h"
@@ -64,20 +63,17 @@ bool findLoopEnd(const uint8_t* code, uint32_t length, uint32_t from, uint32_t* 
     }
 }
 
-// Resizes a variable table: growth doubles, or jumps straight to `size` when doubling is not
-// enough; new entries read 0.0.
-void resizeTable(GrowArray<float>* table, uint64_t size) {
-    if (size > table->capacity) {
-        uint64_t capacity = table->capacity == 0 ? 8 : table->capacity * 2;
-        if (capacity < size) capacity = size;
-        float* items = static_cast<float*>(rtAlloc(capacity * sizeof(float)));
-        if (table->count != 0) rtCopy(items, table->items, table->count * sizeof(float));
-        rtFree(table->items);
-        table->items = items;
-        table->capacity = capacity;
-    }
-    if (size > table->count) rtFill(table->items + table->count, 0, (size - table->count) * sizeof(float));
-    table->count = size;
+// Makes room in a variable table for `size` entries: growth doubles, or jumps straight to `size`
+// when doubling is not enough.
+void reserveTable(GrowArray<float>* table, uint64_t size) {
+    if (size <= table->capacity) return;
+    uint64_t capacity = table->capacity == 0 ? 8 : table->capacity * 2;
+    if (capacity < size) capacity = size;
+    float* items = static_cast<float*>(rtAlloc(capacity * sizeof(float)));
+    if (table->count != 0) rtCopy(items, table->items, table->count * sizeof(float));
+    rtFree(table->items);
+    table->items = items;
+    table->capacity = capacity;
 }
 
 // Both generators step the same 32-bit congruence; the value is the low 31 bits times 2^-31.
@@ -134,6 +130,11 @@ bool TurtleVm::execute(LineBuilder* builder) {
     uint32_t at = 0;
     uint64_t steps = 0;
     bool succeeded = false;
+    // The operand stack lives in locals while the run lasts, so that it stays in registers
+    // across the builder calls; it is written back when the run ends.
+    float* stackItems = stack.items;
+    uint64_t stackCount = 0;
+    uint64_t stackCapacity = stack.capacity;
 
     // Operand reads and stack access; each returns false when the instruction fails.
     auto readU16 = [&](uint16_t* value) {
@@ -149,38 +150,41 @@ bool TurtleVm::execute(LineBuilder* builder) {
         return true;
     };
     auto push = [&](float value) {
-        if (stack.count == stack.capacity) {
-            if (stack.count >= kStackLimit) return false;
+        if (stackCount == stackCapacity) {
+            if (stackCount >= kStackLimit) return false;
+            stack.count = stackCount;
             stack.grow();
+            stackItems = stack.items;
+            stackCapacity = stack.capacity;
         }
-        stack.items[stack.count++] = value;
+        stackItems[stackCount++] = value;
         return true;
     };
     // Takes the top n values off the stack, deepest first into out. A stack that holds fewer
     // loses them all, as popping one by one would.
     auto pop = [&](float* out, uint32_t n) {
-        if (stack.count < n) {
-            stack.count = 0;
+        if (stackCount < n) {
+            stackCount = 0;
             return false;
         }
-        stack.count -= n;
-        for (uint32_t i = 0; i < n; ++i) out[i] = stack.items[stack.count + i];
+        stackCount -= n;
+        for (uint32_t i = 0; i < n; ++i) out[i] = stackItems[stackCount + i];
         return true;
     };
     // Replaces the top two values a b by f(a, b).
     auto binary = [&](auto f) {
-        if (stack.count < 2) {
-            stack.count = 0;
+        if (stackCount < 2) {
+            stackCount = 0;
             return false;
         }
-        float* top = stack.items + stack.count - 2;
+        float* top = stackItems + stackCount - 2;
         top[0] = f(top[0], top[1]);
-        stack.count -= 1;
+        stackCount -= 1;
         return true;
     };
     auto unary = [&](auto f) {
-        if (stack.count == 0) return false;
-        float* top = stack.items + stack.count - 1;
+        if (stackCount == 0) return false;
+        float* top = stackItems + stackCount - 1;
         top[0] = f(top[0]);
         return true;
     };
@@ -195,18 +199,65 @@ bool TurtleVm::execute(LineBuilder* builder) {
     };
     auto define = [&](uint16_t n, float value) {
         if (scopeDepth > 0) {
+            // A scope entry is read only once its mask bit is set, which happens only when it is
+            // defined: the entries a resize adds need no zero fill here.
             Scope& scope = scopes[scopeDepth - 1];
-            if (n >= scope.values.count) resizeTable(&scope.values, n + 1u);
+            if (n >= scope.values.count) {
+                reserveTable(&scope.values, n + 1u);
+                scope.values.count = n + 1u;
+            }
             scope.values.items[n] = value;
             if (n < kScopeVariables) scope.definedMask |= uint64_t{1} << n;
         } else {
-            if (n >= globals.count) resizeTable(&globals, n + 1u);
+            // Globals below the table's size read 0.0 until they are defined.
+            if (n >= globals.count) {
+                reserveTable(&globals, n + 1u);
+                for (uint64_t i = globals.count; i < n; ++i) globals.items[i] = 0.0f;
+                globals.count = n + 1u;
+            }
             globals.items[n] = value;
         }
+    };
+    // Defines k listed variables (little-endian numbers) as k defines in list order would: the
+    // table grows once to the highest number, later duplicates win.
+    auto defineList = [&](const uint8_t* numbers, const float* values, uint32_t k) {
+        uint32_t highest = 0;
+        for (uint32_t i = 0; i < k; ++i) {
+            const uint32_t n = loadU16(numbers + 2 * i);
+            if (n > highest) highest = n;
+        }
+        GrowArray<float>& table = scopeDepth > 0 ? scopes[scopeDepth - 1].values : globals;
+        if (highest >= table.count) {
+            reserveTable(&table, highest + 1u);
+            if (scopeDepth == 0) {
+                for (uint64_t i = table.count; i < highest; ++i) table.items[i] = 0.0f;
+            }
+            table.count = highest + 1u;
+        }
+        uint64_t mask = 0;
+        for (uint32_t i = 0; i < k; ++i) {
+            const uint32_t n = loadU16(numbers + 2 * i);
+            table.items[n] = values[i];
+            if (n < kScopeVariables) mask |= uint64_t{1} << n;
+        }
+        if (scopeDepth > 0) scopes[scopeDepth - 1].definedMask |= mask;
     };
     auto beats = [&] { return tempo * time / 60.0f; };
     auto bars = [&] { return beats() / static_cast<float>(beatsPerBar); };
     auto barPhase = [&] { return rtFmodF(bars(), 1.0f); };
+    // The scan is textual, so within a run its result depends on the starting offset alone;
+    // a recursive procedure that skips the same block again and again scans it once.
+    for (uint32_t& entry : loopEnds) entry = 0;
+    auto loopEnd = [&](uint32_t from, uint32_t* result) {
+        uint32_t& entry = loopEnds[from % kLoopEndSlots];
+        if ((entry >> 16) == from) {
+            *result = entry & 0xffffu;
+            return true;
+        }
+        if (!findLoopEnd(bytes, end, from, result)) return false;
+        entry = (from << 16) | *result;
+        return true;
+    };
     auto planePoint = [&](const float* xy) { return Vec3{xy[0], xy[1], 0.0f}; };
 
     float in[4];
@@ -229,7 +280,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (!pop(in, 1)) goto finished;
                 break;
             case DUP:
-                if (stack.count == 0 || !push(stack.items[stack.count - 1])) goto finished;
+                if (stackCount == 0 || !push(stackItems[stackCount - 1])) goto finished;
                 break;
             case ADD:
                 if (!binary([](float a, float b) { return a + b; })) goto finished;
@@ -272,7 +323,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (callDepth > 0) {
                     const CallFrame& frame = callFrames[callDepth - 1];
                     scopeDepth = frame.savedScopeDepth;
-                    if (stack.count > frame.base) stack.count = frame.base;
+                    if (stackCount > frame.base) stackCount = frame.base;
                     at = frame.returnPc;
                     callDepth -= 1;
                 } else if (gosubDepth > 0) {
@@ -302,10 +353,10 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 break;
             case CALL: {
                 if (!readU16(&target) || !readU16(&operand)) goto finished;
-                if (stack.count < operand) goto finished;
+                if (stackCount < operand) goto finished;
                 if (callDepth < kCallLimit) {
                     callFrames[callDepth++] = {static_cast<uint16_t>(at), scopeDepth,
-                                               static_cast<uint16_t>(stack.count - operand)};
+                                               static_cast<uint16_t>(stackCount - operand)};
                 }
                 if (scopeDepth >= kCallLimit) goto finished;
                 Scope& scope = scopes[scopeDepth];
@@ -316,19 +367,18 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 break;
             }
             case PARAMS: {
-                uint16_t variables[kMaxParams];
                 if (!readU16(&operand) || operand > kMaxParams) goto finished;
                 const uint32_t k = operand;
-                for (uint32_t i = 0; i < k; ++i) {
-                    if (!readU16(&variables[i])) goto finished;
-                }
-                if (stack.count < k) {
-                    stack.count = 0;
+                if (at + 2 * k > end) goto finished;
+                const uint8_t* numbers = bytes + at;
+                at += 2 * k;
+                if (stackCount < k) {
+                    stackCount = 0;
                     goto finished;
                 }
                 // The first listed variable takes the value pushed first.
-                stack.count -= k;
-                for (uint32_t i = 0; i < k; ++i) define(variables[i], stack.items[stack.count + i]);
+                stackCount -= k;
+                if (k != 0) defineList(numbers, stackItems + stackCount, k);
                 break;
             }
             case REPEAT: {
@@ -337,7 +387,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (loopDepth < kLoopLimit) loops[loopDepth++] = {static_cast<uint16_t>(at), in[0]};
                 if (in[0] <= 0.0f) {
                     uint32_t after = 0;
-                    if (!findLoopEnd(bytes, end, at, &after)) goto finished;
+                    if (!loopEnd(at, &after)) goto finished;
                     at = after;
                     if (loopDepth > 0) loopDepth -= 1;
                 }
@@ -356,14 +406,14 @@ bool TurtleVm::execute(LineBuilder* builder) {
             }
             case BREAK: {
                 uint32_t after = 0;
-                if (!findLoopEnd(bytes, end, at, &after)) goto finished;
+                if (!loopEnd(at, &after)) goto finished;
                 at = after;
                 if (loopDepth > 0) loopDepth -= 1;
                 break;
             }
             case NEXT: {
                 uint32_t after = 0;
-                if (loopDepth == 0 || !findLoopEnd(bytes, end, at, &after)) goto finished;
+                if (loopDepth == 0 || !loopEnd(at, &after)) goto finished;
                 at = after - 1;
                 break;
             }
@@ -556,6 +606,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
         }
     }
 finished:
+    stack.count = stackCount;
     pc = static_cast<uint16_t>(at);
     executed = steps;
     return succeeded;

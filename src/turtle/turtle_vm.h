@@ -58,6 +58,11 @@ struct TurtleVm {
     int32_t freeRandom = 12345;  // never reset: RANDOM differs from run to run
     int32_t seededRandom = 0;    // set from the seed at the start of every run
 
+    // Loop ends found by the forward scan in this run: (start offset << 16) | end offset, 0 when
+    // empty (a scan never starts at offset 0).
+    static constexpr uint32_t kLoopEndSlots = 64;
+    uint32_t loopEnds[kLoopEndSlots] = {};
+
     // Instructions a run may execute before it ends with failure. The show runs unlimited;
     // tools and the fuzzer set a budget to stop programs that never end.
     uint64_t budget = kUnlimited;

@@ -1,0 +1,73 @@
+// Glow shader sources and program set-up.
+#include "render/glow_shader.h"
+
+#include "render/gl_functions.h"
+
+namespace {
+
+// Legacy dialect, no version line: fixed-function matrices and texture coordinates.
+constexpr char kPostVertexShader[] =
+    "varying vec2 tc;\n"
+    "void main() {\n"
+    "    tc = gl_MultiTexCoord0.xy;\n"
+    "    gl_Position = ftransform();\n"
+    "    gl_FrontColor = gl_Color;\n"
+    "}\n";
+
+// Stage 0 blurs along x, stage 1 along y (steps scaled by the aspect so that both passes
+// step the same number of pixels), any other stage adds the sharp image to the blur.
+constexpr char kPostFragmentShader[] =
+    "#version 460 core\n"
+    "uniform int stage;\n"
+    "uniform float blend;\n"
+    "uniform float glow;\n"
+    "uniform float blur;\n"
+    "uniform vec2 dir;\n"
+    "uniform float aspect;\n"
+    "uniform sampler2D srcSampler;\n"
+    "uniform sampler2D tempSampler;\n"
+    "in vec2 tc;\n"
+    "out vec4 FragColor;\n"
+    "const float WT_NORMALIZE = 1.0 / (1.0 + 2.0 * (0.93 + 0.8 + 0.7 + 0.6 + 0.5 + 0.4 + 0.3 + 0.2 + 0.1));\n"
+    "const float weights[9] = float[9](0.93, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1);\n"
+    "vec4 fpGaussianPass(vec2 position, vec2 step) {\n"
+    "    vec4 sum = texture(srcSampler, position) * WT_NORMALIZE;\n"
+    "    for (int k = 1; k <= 9; ++k) {\n"
+    "        float w = weights[k - 1] * WT_NORMALIZE;\n"
+    "        sum += texture(srcSampler, position + float(k) * step) * w;\n"
+    "        sum += texture(srcSampler, position - float(k) * step) * w;\n"
+    "    }\n"
+    "    return sum * glow;\n"
+    "}\n"
+    "void main() {\n"
+    "    if (stage == 0) {\n"
+    "        FragColor = fpGaussianPass(tc, vec2(dir.x / blur, dir.y / blur)) * blend;\n"
+    "    } else if (stage == 1) {\n"
+    "        FragColor = fpGaussianPass(tc, vec2(dir.y / blur, dir.x / blur * aspect)) * blend;\n"
+    "    } else {\n"
+    "        FragColor = texture(tempSampler, tc) * blend + texture(srcSampler, tc);\n"
+    "    }\n"
+    "}\n";
+
+}  // namespace
+
+GlowShader::GlowShader() {
+    program = gl.glCreateProgramObjectARB();
+    if (compileAndAttach(kPostVertexShader, GL_VERTEX_SHADER, program) != 0 &&
+        compileAndAttach(kPostFragmentShader, GL_FRAGMENT_SHADER, program) != 0) {
+        gl.glLinkProgramARB(program);
+        GLint status = 0;
+        gl.glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &status);
+        linked = status != 0;
+    }
+    blurLocation = gl.glGetUniformLocation(program, "blur");
+    blendLocation = gl.glGetUniformLocation(program, "blend");
+    glowLocation = gl.glGetUniformLocation(program, "glow");
+    stageLocation = gl.glGetUniformLocation(program, "stage");
+    dirLocation = gl.glGetUniformLocation(program, "dir");
+    aspectLocation = gl.glGetUniformLocation(program, "aspect");
+    srcSamplerLocation = gl.glGetUniformLocation(program, "srcSampler");
+    tempSamplerLocation = gl.glGetUniformLocation(program, "tempSampler");
+}
+
+GlowShader::~GlowShader() { deleteProgram(program); }

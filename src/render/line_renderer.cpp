@@ -1,0 +1,124 @@
+// Line renderer set-up, uploads and the per-item draw.
+#include "render/line_renderer.h"
+
+#include <cstddef>
+
+#include "render/gl_functions.h"
+#include "render/line_shaders.h"
+
+namespace {
+
+constexpr GLuint kVertexBinding = 0;
+constexpr GLsizei kVertexStride = sizeof(LineVertex);
+
+struct AttributeFormat {
+    GLuint location;
+    GLint components;
+    GLuint offset;
+};
+
+constexpr AttributeFormat kAttributes[] = {
+    {kLinePositionLocation, 3, offsetof(LineVertex, position)},
+    {kLineThicknessLocation, 1, offsetof(LineVertex, thickness)},
+    {kLineNormalLocation, 3, offsetof(LineVertex, normal)},
+    {kLineColorLocation, 4, offsetof(LineVertex, color)},
+    {kLineProgressLocation, 1, offsetof(LineVertex, progress)},
+};
+
+}  // namespace
+
+LineRenderer::LineRenderer(float windowAspect) : aspect(windowAspect) {
+    build(kLineVertexShader, kLineGeometryShader, kLineFragmentShader);
+
+    gl.glGenVertexArrays(1, &vertexArray);
+    gl.glBindVertexArray(vertexArray);
+    for (const AttributeFormat& attribute : kAttributes) {
+        gl.glVertexAttribFormat(attribute.location, attribute.components, GL_FLOAT, 0, attribute.offset);
+        if (attribute.location < 2) checkGlError();
+        gl.glVertexAttribBinding(attribute.location, kVertexBinding);
+        if (attribute.location < 2) checkGlError();
+        gl.glEnableVertexAttribArray(attribute.location);
+    }
+    // Bound while the vertex array is, so that the array records it.
+    gl.glGenBuffers(1, &indexBuffer);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    gl.glGenBuffers(1, &vertexBuffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    gl.glBindVertexBuffer(kVertexBinding, vertexBuffer, 0, kVertexStride);
+    gl.glBindVertexArray(0);
+    checkGlError();
+
+    gl.glEnable(GL_PRIMITIVE_RESTART);
+    gl.glPrimitiveRestartIndex(kRestartIndex);
+}
+
+LineRenderer::~LineRenderer() {
+    delete backgroundProgram;
+    gl.glDeleteVertexArrays(1, &vertexArray);
+    // The builder releases its arrays and the base deletes the program after this body.
+}
+
+void LineRenderer::bindAttributeLocations() {
+    gl.glBindAttribLocation(program, kLinePositionLocation, "pos");
+    gl.glBindAttribLocation(program, kLineThicknessLocation, "thickness");
+    gl.glBindAttribLocation(program, kLineNormalLocation, "normal");
+    gl.glBindAttribLocation(program, kLineColorLocation, "color");
+    gl.glBindAttribLocation(program, kLineProgressLocation, "progress");
+}
+
+void LineRenderer::fetchUniformLocations() {
+    aspectLocation = gl.glGetUniformLocation(program, "aspect");
+    lineProgressLocation = gl.glGetUniformLocation(program, "lineProgress");
+    sceneTransformLocation = gl.glGetUniformLocation(program, "sceneTransform");
+    turtleVisibilityLocation = gl.glGetUniformLocation(program, "turtleVisibility");
+}
+
+void LineRenderer::setBackground(float r, float g, float b, float a) {
+    builder.setBackground(r, g, b, a);
+    if (backgroundProgram == nullptr) buildBackgroundProgram();
+}
+
+void LineRenderer::buildBackgroundProgram() {
+    backgroundProgram = new ShaderProgram;
+    backgroundProgram->build(kBackgroundVertexShader, nullptr, kBackgroundFragmentShader);
+    backgroundColorLocation = gl.glGetUniformLocation(backgroundProgram->program, "bgColor");
+}
+
+void LineRenderer::draw() {
+    if (builder.stripOpen) builder.endStrip(kMarkerMove);
+
+    gl.glBindVertexArray(vertexArray);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    if (builder.dirty) {
+        gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(builder.vertices.count * sizeof(LineVertex)),
+                        builder.vertices.items, GL_DYNAMIC_DRAW);
+        checkGlError();
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(builder.indices.count * sizeof(uint32_t)),
+                        builder.indices.items, GL_DYNAMIC_DRAW);
+        checkGlError();
+        builder.dirty = false;
+    }
+
+    if (builder.backgroundSet) {
+        // A program run asks through the builder alone, so the first such frame builds the
+        // program here when setBackground above has not.
+        if (backgroundProgram == nullptr) buildBackgroundProgram();
+        gl.glBindVertexArray(0);
+        gl.glUseProgramObjectARB(backgroundProgram->program);
+        const Rgba& bg = builder.background;
+        gl.glUniform4f(backgroundColorLocation, bg.r, bg.g, bg.b, bg.a);
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        gl.glUseProgramObjectARB(0);
+        gl.glBindVertexArray(vertexArray);
+    }
+
+    gl.glUseProgramObjectARB(program);
+    gl.glUniform1f(aspectLocation, aspect);
+    gl.glUniform2f(lineProgressLocation, lineProgress[0], lineProgress[1]);
+    gl.glUniform4f(sceneTransformLocation, sceneTransform[0], sceneTransform[1], sceneTransform[2], sceneTransform[3]);
+    gl.glUniform2f(turtleVisibilityLocation, builder.headMark ? 1.0f : 0.0f, builder.tailMark ? 1.0f : 0.0f);
+    checkGlError();
+    gl.glDrawElements(GL_LINE_STRIP_ADJACENCY, static_cast<GLsizei>(builder.indices.count), GL_UNSIGNED_INT, nullptr);
+    gl.glUseProgramObjectARB(0);
+    checkGlError();
+}

@@ -1,0 +1,51 @@
+// The ribbon renderer of one program item: owns the item's LineBuilder, and draws its strips
+// as thick mitred ribbons cut to a progress window, with optional turtle markers and an
+// optional full-screen background.
+#pragma once
+
+#include <cstdint>
+
+#include "render/gl_types.h"
+#include "render/shader_program.h"
+#include "turtle/line_builder.h"
+
+// Attribute locations of the line program; 4 is unused.
+constexpr GLuint kLinePositionLocation = 0;
+constexpr GLuint kLineThicknessLocation = 1;
+constexpr GLuint kLineNormalLocation = 2;
+constexpr GLuint kLineColorLocation = 3;
+constexpr GLuint kLineProgressLocation = 5;
+
+struct LineRenderer : ShaderProgram {
+    GLint aspectLocation = -1;
+    GLint lineProgressLocation = -1;
+    GLint sceneTransformLocation = -1;
+    GLint turtleVisibilityLocation = -1;
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;                             // the builder's vertices, 48 bytes each
+    GLuint indexBuffer = 0;                              // the builder's 32-bit indices, 0xFFFFFFFF between strips
+    float aspect;                                        // window width / height
+    float lineProgress[2] = {0.0f, 1.0f};                // tail, head of the visible progress window
+    float sceneTransform[4] = {1.0f, 1.0f, 0.0f, 0.0f};  // scale x, y, offset x, y
+    ShaderProgram* backgroundProgram = nullptr;          // built on the first background request
+    GLint backgroundColorLocation = -1;                  // "bgColor" in backgroundProgram
+    LineBuilder builder;
+
+    // Builds the program, the vertex array and the two buffers, and sets primitive restart
+    // at 0xFFFFFFFF (global state). Needs the context current and the GL table loaded.
+    explicit LineRenderer(float windowAspect);
+    ~LineRenderer() override;
+
+    void bindAttributeLocations() override;
+    void fetchUniformLocations() override;
+
+    // The builder's setBackground, which on a renderer also builds the background program the
+    // first time; later calls only change the colour.
+    void setBackground(float r, float g, float b, float a);
+    // Ends an open strip, uploads the geometry if it changed, fills the background if asked,
+    // then draws every strip in one indexed draw.
+    void draw();
+
+  private:
+    void buildBackgroundProgram();
+};

@@ -1,0 +1,9 @@
+// GLSL sources of the line program (ribbons, cuts and turtle markers) and of the full-screen
+// background program.
+#pragma once
+
+extern const char kLineVertexShader[];
+extern const char kLineGeometryShader[];
+extern const char kLineFragmentShader[];
+extern const char kBackgroundVertexShader[];
+extern const char kBackgroundFragmentShader[];

@@ -1,0 +1,18 @@
+// Program object creation and linking through the shader-program hooks.
+#include "render/shader_program.h"
+
+#include "render/gl_functions.h"
+
+ShaderProgram::~ShaderProgram() { deleteProgram(program); }
+
+void ShaderProgram::build(const char* vertexSource, const char* geometrySource, const char* fragmentSource) {
+    program = gl.glCreateProgramObjectARB();
+    linkStatus = 0;
+    compileAndAttach(vertexSource, GL_VERTEX_SHADER, program);
+    compileAndAttach(geometrySource, GL_GEOMETRY_SHADER, program);
+    compileAndAttach(fragmentSource, GL_FRAGMENT_SHADER, program);
+    bindAttributeLocations();
+    gl.glLinkProgram(program);
+    fetchUniformLocations();
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &linkStatus);
+}
