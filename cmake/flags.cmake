@@ -24,7 +24,9 @@ function(vexlit_host_target target)
 endfunction()
 
 # Links an executable against one platform backend (posix, sdl or headless) and the
-# heap primitive that the runtime's rtAlloc stands on.
+# heap primitive that the runtime's rtAlloc stands on. The seam target resolves to the
+# executable's backend, so every library that calls the seam links before its backend.
 function(vexlit_link_platform target backend)
+  set_property(TARGET ${target} PROPERTY VEXLIT_BACKEND ${backend})
   target_link_libraries(${target} PRIVATE platform_${backend} platform_posix_heap)
 endfunction()

@@ -15,8 +15,8 @@ constexpr int32_t kGlowTextures = 3;  // the children's image, the horizontal an
 
 }  // namespace
 
-bool ShowPlayer::buildShow(const ShowSurface* window, const char** missingGl, const ShowEntry* table,
-                           uint32_t rowCount, PerformanceClock* clock) {
+bool ShowPlayer::buildShow(const ShowSurface* window, const char** missingGl, const ShowEntry* table, uint32_t rowCount,
+                           PerformanceClock* clock) {
     surface = window;
     if (!GlFunctions::load(missingGl)) return false;
     // The music clock joins with the song engine; until then the show runs on the timer.

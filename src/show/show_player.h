@@ -11,7 +11,7 @@ struct RenderTarget;
 
 // What the show needs to know of the window it draws in.
 struct ShowSurface {
-    uint32_t width;     // drawable pixels
+    uint32_t width;  // drawable pixels
     uint32_t height;
     float aspect;       // width / height
     bool soundEnabled;  // clock the show from the music
@@ -20,8 +20,8 @@ struct ShowSurface {
 struct ShowPlayer {
     TimerRoot* root = nullptr;  // the scene tree
     const ShowSurface* surface = nullptr;
-    float endTime = 0.0f;  // seconds; the latest end over all rows
-    uint8_t quit = 0;      // the show is over, or the user asked to end it
+    float endTime = 0.0f;            // seconds; the latest end over all rows
+    uint8_t quit = 0;                // the show is over, or the user asked to end it
     GlowGroup* glow = nullptr;       // null when no row asks for glow
     RenderTarget* target = nullptr;  // the glow group's target
 

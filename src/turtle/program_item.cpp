@@ -24,7 +24,8 @@ void ProgramItem::update(float t) {
     if (t < entry.start || t >= entry.end) return;
     LineBuilder& builder = renderer->builder;
     builder.reset();
-    vm->run(entry.program, entry.programLength, &builder, t, tempo, beatsPerBar, static_cast<uint32_t>(periodSeed(entry, t)));
+    vm->run(entry.program, entry.programLength, &builder, t, tempo, beatsPerBar,
+            static_cast<uint32_t>(periodSeed(entry, t)));
     const RevealWindow reveal = revealAt(entry, t);
     renderer->lineProgress[0] = reveal.tail * builder.maxProgress;
     renderer->lineProgress[1] = reveal.head * builder.maxProgress;

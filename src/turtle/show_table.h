@@ -16,17 +16,16 @@ struct ShowEntry {
     float scaleY;
     float offsetX;
     float offsetY;
-    int32_t steps;   // the reveal is quantised to this many steps; <= 0: continuous
-    int32_t seed;    // seed of the seeded random numbers; 0 stands for 42
-    float period;    // length (s) of a repeating cycle from start; <= 0: none
-    float window;    // visible length of each cycle; <= 0: the whole period
-    uint8_t glow;    // 1: drawn inside the glow group
+    int32_t steps;  // the reveal is quantised to this many steps; <= 0: continuous
+    int32_t seed;   // seed of the seeded random numbers; 0 stands for 42
+    float period;   // length (s) of a repeating cycle from start; <= 0: none
+    float window;   // visible length of each cycle; <= 0: the whole period
+    uint8_t glow;   // 1: drawn inside the glow group
     uint8_t reserved[7];
 };
 
 static_assert(sizeof(ShowEntry) == 72, "rows are stored as 72 bytes");
-static_assert(offsetof(ShowEntry, start) == 16 && offsetof(ShowEntry, steps) == 48 &&
-                  offsetof(ShowEntry, glow) == 64,
+static_assert(offsetof(ShowEntry, start) == 16 && offsetof(ShowEntry, steps) == 48 && offsetof(ShowEntry, glow) == 64,
               "row layout");
 
 constexpr uint32_t kShowEntryCount = 37;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The show executable in a real window on a private Xvfb server: it opens its window,
-# presents black frames, and exits with code 0 on Escape and again on a window close.
+# presents the show's frames, and exits with code 0 on Escape and again on a window close.
 # Usage: window_test.sh VEXLIT CLOSE_WINDOW
 set -u
 vexlit=$1
@@ -49,9 +49,9 @@ sleep 1
 geometry=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
 [ "$geometry" = "640x480" ] || fail "window geometry $geometry, expected 640x480"
 import -window "$id" "$work/frame.png" || fail "no screenshot"
-# Presented frames are opaque black: the brightest pixel of the client area is 0.
-peak=$(convert "$work/frame.png" -colorspace gray -format '%[fx:maxima]' info:)
-[ "$peak" = "0" ] || fail "the frame is not black (peak $peak)"
+# The opening entry fills the window with its grey dial background: frames are presented.
+mean=$(convert "$work/frame.png" -colorspace gray -format '%[fx:mean]' info:)
+awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' || fail "the window shows no picture (mean $mean)"
 xdotool key --window "$id" Escape
 expect_exit_zero "Escape"
 
@@ -60,4 +60,4 @@ sleep 0.5
 "$close_window" "$id" || fail "could not send the close request"
 expect_exit_zero "window close"
 
-echo "window test: Escape and close both exit 0 from a black 640x480 window"
+echo "window test: Escape and close both exit 0 from a 640x480 window showing the show"

@@ -1,9 +1,10 @@
 // The GL table on a real (software) context: loading, shader compile and attach, the
 // version-line fallback, program deletion and error reporting.
+#include "render/gl_functions.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_context.h"
-#include "render/gl_functions.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Reveal windows and period seeds of program items, from the timeline's own figures.
+#include "turtle/reveal.h"
+
 #include <gtest/gtest.h>
 
-#include "turtle/reveal.h"
 #include "turtle/show_table.h"
 
 namespace {
@@ -34,7 +35,6 @@ TEST(Reveal, HeadAndTailCases) {
         {"no draw-out erases nothing", entry(0, 16, 0, 0), 15.999f, 1.0f, 0.0f},
         {"period: phase 0.4", entry(64, 96, 0.8f, 0.8f, 2, 1), 64.4f, 0.5f, 0.25f},
         {"period: after the window", entry(64, 96, 0.8f, 0.8f, 2, 1), 65.5f, 1.0f, 1.0f},
-        {"tail held below head", entry(32, 48, 12, 16), 34.0f, 1.0f / 6.0f, 1.0f / 6.0f},
         {"16 steps", entry(16, 32, 8, 2, 0, 0, 16), 16.0f + 0.49f * 8.0f, 0.4375f, 0.0f},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,14 @@
 // Show assembly on a real (software) GL context: which rows go under the glow group, the end
 // of the show, and the tick that ends it.
+#include "show/show_player.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "fake_clock.h"
 #include "platform/headless/headless_context.h"
 #include "render/glow_group.h"
-#include "show/show_player.h"
 #include "turtle/program_item.h"
 
 namespace {
@@ -19,10 +22,17 @@ struct ShowPlayerTest : ::testing::Test {
     }
     ShowSurface surface{160, 90, 160.0f / 90.0f, false};
     FakeClock clock;
+
+    // The show's tree is never torn down; players stay reachable until the process ends.
+    static ShowPlayer& newPlayer() {
+        static auto* players = new std::vector<ShowPlayer*>();
+        players->push_back(new ShowPlayer());
+        return *players->back();
+    }
 };
 
 TEST_F(ShowPlayerTest, BuiltInTableGathersFourteenGlowRowsDrawnLast) {
-    ShowPlayer player;
+    ShowPlayer& player = newPlayer();
     const char* missing = nullptr;
     ASSERT_TRUE(player.buildShow(&surface, &missing, ShowTable, kShowEntryCount, &clock));
     EXPECT_EQ(player.endTime, 154.0f);
@@ -51,7 +61,7 @@ TEST_F(ShowPlayerTest, BuiltInTableGathersFourteenGlowRowsDrawnLast) {
 }
 
 TEST_F(ShowPlayerTest, ATickAtTheEndTimeDoesNotEndTheShowTheNextDoes) {
-    ShowPlayer player;
+    ShowPlayer& player = newPlayer();
     const char* missing = nullptr;
     ASSERT_TRUE(player.buildShow(&surface, &missing, ShowTable, kShowEntryCount, &clock));
     clock.advanceMicroseconds(154000000);
@@ -65,7 +75,7 @@ TEST_F(ShowPlayerTest, ATickAtTheEndTimeDoesNotEndTheShowTheNextDoes) {
 
 TEST_F(ShowPlayerTest, ATableWithoutGlowRowsBuildsNoTarget) {
     ShowEntry rows[2] = {ShowTable[0], ShowTable[1]};
-    ShowPlayer player;
+    ShowPlayer& player = newPlayer();
     const char* missing = nullptr;
     ASSERT_TRUE(player.buildShow(&surface, &missing, rows, 2, &clock));
     EXPECT_EQ(player.glow, nullptr);

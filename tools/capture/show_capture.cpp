@@ -23,6 +23,9 @@ bool ShowCapture::open(uint32_t width, uint32_t height, const std::vector<uint32
         *error = std::string("the GL context lacks ") + missing;
         return false;
     }
+    // Building the glow target leaves framebuffer 0 bound; here the back buffer is the
+    // context's stand-in framebuffer.
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer);
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     return true;

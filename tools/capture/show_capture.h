@@ -10,7 +10,7 @@
 #include "show/show_player.h"
 
 class ShowCapture {
-public:
+  public:
     // Opens a headless context of the given size and builds the show from the given rows of
     // the built-in table (all of them when `rows` is empty). False with a reason on failure.
     bool open(uint32_t width, uint32_t height, const std::vector<uint32_t>& rows, std::string* error);
@@ -19,8 +19,9 @@ public:
     // Like frameAt, into raw RGBA bottom row first (as GL reads it), for video encoding.
     void rawFrameAt(float t, std::vector<uint8_t>* rgba);
     float endTime() const { return player_.endTime; }
+    const ShowPlayer& player() const { return player_; }
 
-private:
+  private:
     HeadlessContext context_{};
     ShowSurface surface_{};
     ShowPlayer player_;

@@ -96,17 +96,17 @@ void checkWritable(const std::string& path) {
 }
 
 void checkTime(const char* what, double t, float endTime) {
-    if (t < 0 || t > endTime) die(std::string(what) + " " + std::to_string(t) + " lies outside the show (0 to " +
-                                  std::to_string(endTime) + " s)");
+    if (t < 0 || t > endTime)
+        die(std::string(what) + " " + std::to_string(t) + " lies outside the show (0 to " + std::to_string(endTime) +
+            " s)");
 }
 
 // Progress on stderr: frames done, rate and time left.
 class Progress {
-public:
+  public:
     explicit Progress(size_t total) : total_(total), started_(std::chrono::steady_clock::now()) {}
     void done(size_t frames) {
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
         const double rate = seconds > 0 ? static_cast<double>(frames) / seconds : 0.0;
         const double left = rate > 0 ? static_cast<double>(total_ - frames) / rate : 0.0;
         const int width = 30;
@@ -116,7 +116,7 @@ public:
         if (frames == total_) std::fputc('\n', stderr);
     }
 
-private:
+  private:
     size_t total_;
     std::chrono::steady_clock::time_point started_;
 };
@@ -151,8 +151,8 @@ void sheet(ShowCapture& capture, const Options& options) {
     const uint32_t columns = static_cast<uint32_t>(std::ceil(std::sqrt(static_cast<double>(times.size()))));
     const uint32_t rows = static_cast<uint32_t>((times.size() + columns - 1) / columns);
     const uint32_t cellWidth = std::max<uint32_t>(64, 1600 / columns);
-    const uint32_t cellHeight = std::max<uint32_t>(
-        1, static_cast<uint32_t>(static_cast<uint64_t>(cellWidth) * options.height / options.width));
+    const uint32_t cellHeight =
+        std::max<uint32_t>(1, static_cast<uint32_t>(static_cast<uint64_t>(cellWidth) * options.height / options.width));
     const uint32_t labelHeight = 20;
     const uint32_t gap = 4;
     Image page(columns * (cellWidth + gap) + gap, rows * (cellHeight + labelHeight + gap) + gap);

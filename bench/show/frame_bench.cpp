@@ -1,0 +1,121 @@
+// Cost of show frames: the CPU work of the busiest frames (every active item's program run,
+// line building and upload), and whole frames on the software renderer at two sizes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_context.h"
+#include "render/gl_functions.h"
+#include "render/glow_group.h"
+#include "render/line_renderer.h"
+#include "show_capture.h"
+#include "turtle/program_item.h"
+#include "turtle/reveal.h"
+#include "turtle/turtle_vm.h"
+
+namespace {
+
+// Every program item of the tree, root rows and glow rows alike.
+std::vector<ProgramItem*> itemsOf(const ShowPlayer& player) {
+    std::vector<ProgramItem*> items;
+    for (Node* child : player.root->children)
+        if (child != static_cast<Node*>(player.glow)) items.push_back(static_cast<ProgramItem*>(child));
+    if (player.glow != nullptr)
+        for (Node* child : player.glow->children) items.push_back(static_cast<ProgramItem*>(child));
+    return items;
+}
+
+// What an item's update does on the CPU before drawing: reset, run, and the dirty upload.
+void runItems(const std::vector<ProgramItem*>& items, float t, bool upload) {
+    for (ProgramItem* item : items) {
+        if (t < item->entry.start || t >= item->entry.end) continue;
+        LineBuilder& builder = item->renderer->builder;
+        builder.reset();
+        item->vm->run(item->entry.program, item->entry.programLength, &builder, t, item->tempo, item->beatsPerBar,
+                      static_cast<uint32_t>(periodSeed(item->entry, t)));
+        if (!upload) continue;
+        gl.glBindBuffer(GL_ARRAY_BUFFER, item->renderer->vertexBuffer);
+        gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(builder.vertices.count * sizeof(LineVertex)),
+                        builder.vertices.items, GL_DYNAMIC_DRAW);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, item->renderer->indexBuffer);
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(builder.indices.count * 4),
+                        builder.indices.items, GL_DYNAMIC_DRAW);
+    }
+}
+
+uint32_t gWidth = 1280;
+uint32_t gHeight = 720;
+
+struct Shows {
+    ShowCapture capture;
+    std::vector<ProgramItem*> items;
+    std::vector<float> busiest;  // the five frame times with the most CPU work
+};
+
+Shows& shows() {
+    static Shows* shared = [] {
+        auto* s = new Shows();
+        std::string error;
+        if (!s->capture.open(gWidth, gHeight, {}, &error)) {
+            std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
+            std::exit(1);
+        }
+        s->items = itemsOf(s->capture.player());
+        // Survey the whole show at 60 fps and keep the costliest frames.
+        std::vector<std::pair<double, float>> costs;
+        for (int frame = 0; frame <= 154 * 60; ++frame) {
+            const float t = static_cast<float>(frame / 60.0);
+            const auto begin = std::chrono::steady_clock::now();
+            runItems(s->items, t, false);
+            costs.emplace_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), t);
+        }
+        std::sort(costs.rbegin(), costs.rend());
+        for (int i = 0; i < 5; ++i) s->busiest.push_back(costs[i].second);
+        return s;
+    }();
+    return *shared;
+}
+
+void BM_BusiestFrameCpu(benchmark::State& state) {
+    Shows& s = shows();
+    const float t = s.busiest[static_cast<size_t>(state.range(0))];
+    for (auto _ : state) runItems(s.items, t, true);
+    state.SetLabel("t=" + std::to_string(t) + " s");
+}
+BENCHMARK(BM_BusiestFrameCpu)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// A whole frame on the software renderer at the chosen size, read back as capture does.
+void BM_WholeFrame(benchmark::State& state) {
+    Shows& s = shows();
+    const float t = s.busiest[0];
+    std::vector<uint8_t> pixels;
+    for (auto _ : state) s.capture.rawFrameAt(t, &pixels);
+    state.SetLabel(std::to_string(gWidth) + "x" + std::to_string(gHeight) + " at t=" + std::to_string(t) + " s");
+}
+BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// frame_bench [--size WxH] [benchmark options]; the default size is 1280x720.
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%ux%u", &gWidth, &gHeight) != 2 || gWidth == 0 || gHeight == 0) {
+                std::fprintf(stderr, "frame_bench: --size wants WIDTHxHEIGHT\n");
+                return 1;
+            }
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
