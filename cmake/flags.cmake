@@ -30,3 +30,13 @@ function(vexlit_link_platform target backend)
   set_property(TARGET ${target} PROPERTY VEXLIT_BACKEND ${backend})
   target_link_libraries(${target} PRIVATE platform_${backend} platform_posix_heap)
 endfunction()
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt.
+function(vexlit_add_subfolders)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(folder ${entries})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      add_subdirectory(${folder})
+    endif()
+  endforeach()
+endfunction()

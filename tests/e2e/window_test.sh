@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The show executable in a real window on a private Xvfb server: it opens its window,
 # presents the show's frames, and exits with code 0 on Escape and again on a window close.
-# Usage: window_test.sh VEXLIT CLOSE_WINDOW
+# With --to-the-end it instead lets the show play out and expects it to end by itself with
+# code 0 once its clock has passed 154 s.
+# Usage: window_test.sh VEXLIT CLOSE_WINDOW [--to-the-end]
 set -u
 vexlit=$1
 close_window=$2
+mode=${3:-}
 work=$(mktemp -d)
 trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 
@@ -29,9 +32,9 @@ start_show() {
     fail "no window titled 'vexlit 2026 b220' appeared"
 }
 
-# Waits for the show to end by itself; fails if it has not within 10 s.
+# Waits for the show to end by itself; fails if it has not within the given tenths of a second.
 expect_exit_zero() {
-    for _ in $(seq 100); do
+    for _ in $(seq "${2:-100}"); do
         kill -0 $show_pid 2>/dev/null || break
         sleep 0.1
     done
@@ -43,6 +46,16 @@ expect_exit_zero() {
     local code=$?
     [ $code -eq 0 ] || fail "$1: exit code $code: $(cat "$work/out.log")"
 }
+
+if [ "$mode" = "--to-the-end" ]; then
+    started=$(date +%s)
+    start_show
+    expect_exit_zero "playing out" 2000
+    took=$(( $(date +%s) - started ))
+    [ $took -ge 153 ] || fail "the show ended after $took s, before its 154 s"
+    echo "window test: the show played out and ended by itself with code 0 after $took s"
+    exit 0
+fi
 
 start_show
 sleep 1
