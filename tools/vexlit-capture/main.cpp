@@ -222,14 +222,15 @@ int main(int argc, char** argv) {
     }
     const Options options = parse(argc, argv);
     checkWritable(options.out);
-    ShowCapture capture;
+    // The show's tree is never torn down; it stays reachable until the process ends.
+    static ShowCapture* capture = new ShowCapture();
     std::string error;
-    if (!capture.open(options.width, options.height, options.rows, &error)) die(error);
+    if (!capture->open(options.width, options.height, options.rows, &error)) die(error);
     if (options.time)
-        still(capture, options);
+        still(*capture, options);
     else if (options.sheet)
-        sheet(capture, options);
+        sheet(*capture, options);
     else
-        video(capture, options);
+        video(*capture, options);
     return 0;
 }
