@@ -2,7 +2,9 @@
 // leaky integrator.
 #pragma once
 
-#include "runtime/math.h"
+#include <bit>
+#include <cstdint>
+
 #include "synth/pow2.h"
 #include "synth/rate_and_tempo.h"
 #include "synth/sine_table.h"
@@ -10,24 +12,60 @@
 // sin(pi u) / (pi u) from the table, 1 near u = 0.
 inline double tableSinc(double u) {
     if (u >= -1e-7 && u <= 1e-7) return 1.0;
-    return TableSin(3.141592 * u) / (3.141592 * u);
+    const double x = 3.141592 * u;
+    return TableSin(x) / x;
 }
+
+// The pitch-dependent values of one oscillator, kept while its note holds still (most
+// frames: only a pitch envelope, vibrato or glide moves it).
+struct OscillatorPitch {
+    double note = std::bit_cast<double>(0x7ff8000000000000ull);  // NaN: never equal, so the first frame fills it
+    double half = 0.0;          // half a period, frames
+    double period = 0.0;        // frames
+    double dcStep = 0.0;        // -0.498 / half: the sawtooth's DC correction per frame
+    double secondOffset = 0.0;  // width complement x period
+    // Below this (and from 0) a value is its own remainder by the period: the quotient is
+    // under 1 - 2^-40, so its truncation is 0 and a - 0 x period is a. -1 (never) when the
+    // period is not finite.
+    double wrapLimit = -1.0;
+
+    void update(double newNote, double widthComplement) {
+        note = newNote;
+        half = SampleRate * 0.5 / NoteToHz(newNote);
+        period = half + half;
+        dcStep = -0.498 / half;
+        secondOffset = widthComplement * period;
+        wrapLimit = period < 1e300 ? period * 0.9999999999990905 : -1.0;
+    }
+
+    // The remainder a - trunc(a / period) x period (0 for a zero period), as the runtime's
+    // rtFmod computes it, with the division skipped where its result is known.
+    double wrap(double a) const {
+        if (a >= 0.0 && a < wrapLimit) return a;
+        if (period == 0.0) return 0.0;
+        return a - static_cast<double>(static_cast<int64_t>(a / period)) * period;
+    }
+};
 
 struct Oscillator {
     double phase = 0.0;  // frames into the period
     double integrator = 0.0;
 
-    // One frame at the (fractional) note. Each period carries a positive impulse at half a
-    // period and, weighted by the shape b, a negative one widthComplement periods earlier;
-    // the integrator turns them into a sawtooth (b = 0, with a DC correction) or a pulse.
-    float next(double note, double shape, double widthComplement) {
-        const double half = SampleRate * 0.5 / NoteToHz(note);
-        const double period = half + half;
-        const double second = rtFmod(widthComplement * period + phase, period);
-        phase = rtFmod(phase + 1.0, period);
-        const double a = tableSinc(phase - half);
-        const double b = tableSinc(second - half);
-        integrator = (1.0 - shape) * (-0.498 / half) + integrator * 0.998 + a - shape * b;
+    // One frame. Each period carries a positive impulse at half a period and, weighted by
+    // the shape, a negative one widthComplement periods earlier; the integrator turns them
+    // into a sawtooth (shape 0, with the DC correction) or a pulse wave (shape 1).
+    float next(const OscillatorPitch& pitch, double shape) {
+        const double second = pitch.wrap(pitch.secondOffset + phase);
+        phase = pitch.wrap(phase + 1.0);
+        const double a = tableSinc(phase - pitch.half);
+        const double sum = (1.0 - shape) * pitch.dcStep + integrator * 0.998 + a;
+        // With shape +0 the negative impulse adds a zero, which leaves every nonzero sum
+        // as it is; only a zero sum needs it for the sign.
+        if (std::bit_cast<uint64_t>(shape) == 0 && sum != 0.0) {
+            integrator = sum;
+        } else {
+            integrator = sum - shape * tableSinc(second - pitch.half);
+        }
         return static_cast<float>(integrator);
     }
 };

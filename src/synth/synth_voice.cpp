@@ -39,6 +39,12 @@ void SynthVoice::release() {
     pitchEnvelope.release();
 }
 
+// Per-call constants are computed once, and the frames are worked through in blocks of
+// three passes: the envelopes and the pitch, then each oscillator over the block, then the
+// filter and the output. The arithmetic per frame and its order are those of one pass
+// frame by frame; apart, the oscillators' work on neighbouring frames can overlap. The
+// amplitude envelope is stepped first, so no frame past the voice's end is computed and
+// the noise generator is drawn exactly once per rendered frame.
 void SynthVoice::render(double, float* const* out, int frames) {
     const SynthInstrument& patch = *owner_;
     const double lfoStep = patch.vibratoRate / SampleRate;
@@ -49,50 +55,99 @@ void SynthVoice::render(double, float* const* out, int frames) {
     const float left = rtSqrtF(1.0f - pan);
     const float right = rtSqrtF(pan);
     double offsets[3];
+    double shapes[3];
+    double widthComplements[3];
     float levels[3];
     for (int n = 0; n < 3; ++n) {
         const OscillatorSettings& settings = patch.oscillators[n];
         offsets[n] =
             floorToward(24.989999771118164 * static_cast<double>(settings.coarse)) + static_cast<double>(settings.fine);
+        shapes[n] = settings.shape;
+        widthComplements[n] = settings.widthComplement;
         levels[n] = settings.level * settings.level;
     }
     const float noise = patch.noiseLevel * patch.noiseLevel;
     const float dt = frameMilliseconds();
-    auto sound = [&](int n, double at) {
-        const OscillatorSettings& settings = patch.oscillators[n];
-        return oscillators[n].next(at, settings.shape, settings.widthComplement);
-    };
+    const float envelopeAmount = patch.filterEnvelopeAmount;
+    const float baseCutoff = patch.filterCutoff;
+    const double pitchAmount = patch.pitchEnvelopeAmount;
+    const double vibratoDepth = patch.vibratoDepth;
+    const double transposed = static_cast<double>(patch.transpose) * 24.0;
+    const double detuned = detune;
 
-    for (int i = 0; i < frames; ++i) {
-        const float e = filter.level();
-        filterState.setFrequency(
-            ClampCutoff(e * patch.filterEnvelopeAmount * 39960.0f - e * 19980.0f + patch.filterCutoff));
+    Envelope amp = amplitude;
+    Envelope cutoffEnvelope = filter;
+    Envelope pitchEnv = pitchEnvelope;
+    StateVariableFilter svf = filterState;
+    Oscillator osc[3] = {oscillators[0], oscillators[1], oscillators[2]};
+    OscillatorPitch pitches[3];
+    double lfo = lfoPhase;
+    float* outLeft = out[0];
+    float* outRight = out[1];
 
-        // Every term widened to double before the arithmetic.
-        const double p = static_cast<double>(pitchEnvelope.level()) * static_cast<double>(patch.pitchEnvelopeAmount) +
-                         advanceGlide() +
-                         (TableSin(lfoPhase) * static_cast<double>(patch.vibratoDepth) +
-                          static_cast<double>(patch.transpose) * 24.0 + static_cast<double>(detune));
+    constexpr int kBlock = 128;
+    float ampLevels[kBlock];
+    float cutoffs[kBlock];
+    double notes[kBlock];
+    float sum[kBlock];
+    bool ended = false;
+    for (int start = 0; start < frames && !ended; start += kBlock) {
+        int count = frames - start < kBlock ? frames - start : kBlock;
+
+        for (int i = 0; i < count; ++i) {
+            const float e = cutoffEnvelope.level();
+            cutoffs[i] = ClampCutoff(e * envelopeAmount * 39960.0f - e * 19980.0f + baseCutoff);
+            // Every term widened to double before the arithmetic.
+            notes[i] = static_cast<double>(pitchEnv.level()) * pitchAmount + advanceGlide() +
+                       (TableSin(lfo) * vibratoDepth + transposed + detuned);
+            ampLevels[i] = amp.level();
+            amp.step(dt);
+            if (amp.idle()) {
+                count = i + 1;
+                ended = true;
+                break;
+            }
+            lfo += lfoStep;
+            cutoffEnvelope.step(dt);
+            pitchEnv.step(dt);
+        }
 
         // A silent oscillator is not advanced, and noise is drawn only when it sounds.
-        float s = 0.0f;
-        if (levels[0] > 0.0f) s = sound(0, p + offsets[0]) * levels[0];
-        if (levels[1] > 0.0f) s += sound(1, p + offsets[1]) * levels[1];
-        if (levels[2] > 0.0f) s += sound(2, p + offsets[2]) * levels[2];
-        if (noise > 0.0f) s += NextRandom() * noise;
-
-        const float y = filterState.process(s);
-        const float a = amplitude.level() * y * gain;
-        out[0][i] += a * left;
-        out[1][i] += a * right;
-
-        amplitude.step(dt);
-        if (amplitude.idle()) {
-            active = false;
-            return;
+        for (int i = 0; i < count; ++i) sum[i] = 0.0f;
+        bool first = true;
+        for (int n = 0; n < 3; ++n) {
+            if (!(levels[n] > 0.0f)) continue;
+            Oscillator o = osc[n];
+            OscillatorPitch held = pitches[n];
+            const double shape = shapes[n];
+            const double offset = offsets[n];
+            const float level = levels[n];
+            for (int i = 0; i < count; ++i) {
+                const double at = notes[i] + offset;
+                if (!(at == held.note)) held.update(at, widthComplements[n]);
+                const float v = o.next(held, shape) * level;
+                sum[i] = first ? v : sum[i] + v;
+            }
+            first = false;
+            osc[n] = o;
+            pitches[n] = held;
         }
-        lfoPhase += lfoStep;
-        filter.step(dt);
-        pitchEnvelope.step(dt);
+        if (noise > 0.0f)
+            for (int i = 0; i < count; ++i) sum[i] += NextRandom() * noise;
+
+        for (int i = 0; i < count; ++i) {
+            svf.setFrequency(cutoffs[i]);
+            const float a = ampLevels[i] * svf.process(sum[i]) * gain;
+            outLeft[start + i] += a * left;
+            outRight[start + i] += a * right;
+        }
     }
+
+    if (ended) active = false;
+    amplitude = amp;
+    filter = cutoffEnvelope;
+    pitchEnvelope = pitchEnv;
+    filterState = svf;
+    for (int n = 0; n < 3; ++n) oscillators[n] = osc[n];
+    lfoPhase = lfo;
 }
