@@ -30,8 +30,8 @@ void BM_StereoDelayFrame(benchmark::State& state) {
         delay->process(0.0, channels, channels, kFrames);
         benchmark::DoNotOptimize(left.data());
     }
-    state.counters["per_frame"] = benchmark::Counter(
-        kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     delay->destroy(1);
 }
 BENCHMARK(BM_StereoDelayFrame);

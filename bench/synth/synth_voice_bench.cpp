@@ -22,8 +22,8 @@ void voiceFrame(benchmark::State& state, Motion motion) {
     Device* device = DeviceFactory(1);
     device->setSampleRate(44100.0f);
     std::vector<std::pair<int, float>> set = {
-        {2, 1.0f},  {5, 0.5f}, {7, 0.8f}, {8, 0.5f}, {9, 0.1f}, {10, 1.0f}, {11, 0.3f},
-        {12, 0.6f}, {13, 0.3f}, {17, 0.6f}, {18, 0.4f}, {22, 1.0f},
+        {2, 1.0f},  {5, 0.5f},  {7, 0.8f},  {8, 0.5f},  {9, 0.1f},  {10, 1.0f},
+        {11, 0.3f}, {12, 0.6f}, {13, 0.3f}, {17, 0.6f}, {18, 0.4f}, {22, 1.0f},
     };
     if (motion == kVibrato || motion == kEverything) set.insert(set.end(), {{32, 0.5f}, {33, 0.3f}});
     // A 5-second filter attack moves the cutoff on every frame of the run.
@@ -43,8 +43,8 @@ void voiceFrame(benchmark::State& state, Motion motion) {
         // Restart the envelopes about every 3 seconds, so the sweep stays in its attack.
         if (++rendered % 128 == 0) voice->startNote(57, 100, 0.0f, 0.5f);
     }
-    state.counters["per_frame"] = benchmark::Counter(
-        kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     device->destroy(1);
 }
 
@@ -72,8 +72,8 @@ void BM_SynthInstrumentOneVoiceChunks(benchmark::State& state) {
         device->process(0.0, channels, channels, 100);
         benchmark::DoNotOptimize(left.data());
     }
-    state.counters["per_frame"] = benchmark::Counter(
-        100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter(100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     device->destroy(1);
 }
 BENCHMARK(BM_SynthInstrumentOneVoiceChunks);

@@ -20,14 +20,16 @@ inline double tableSinc(double u) {
 // frames: only a pitch envelope, vibrato or glide moves it).
 struct OscillatorPitch {
     double note = std::bit_cast<double>(0x7ff8000000000000ull);  // NaN: never equal, so the first frame fills it
-    double half = 0.0;          // half a period, frames
-    double period = 0.0;        // frames
+    double half = 0.0;                                           // half a period, frames
+    double period = 0.0;                                         // frames
     double dcStep = 0.0;        // -0.498 / half: the sawtooth's DC correction per frame
     double secondOffset = 0.0;  // width complement x period
     // Below this (and from 0) a value is its own remainder by the period: the quotient is
-    // under 1 - 2^-40, so its truncation is 0 and a - 0 x period is a. -1 (never) when the
-    // period is not finite.
+    // under 1 - 2^-40, so its truncation is 0 and a - 0 x period is a. From the period up
+    // to twice the limit the quotient truncates to 1 and the remainder is a - period. -1
+    // (never) when the period is not finite.
     double wrapLimit = -1.0;
+    double secondWrapLimit = -1.0;
 
     void update(double newNote, double widthComplement) {
         note = newNote;
@@ -36,12 +38,14 @@ struct OscillatorPitch {
         dcStep = -0.498 / half;
         secondOffset = widthComplement * period;
         wrapLimit = period < 1e300 ? period * 0.9999999999990905 : -1.0;
+        secondWrapLimit = wrapLimit + wrapLimit;
     }
 
     // The remainder a - trunc(a / period) x period (0 for a zero period), as the runtime's
     // rtFmod computes it, with the division skipped where its result is known.
     double wrap(double a) const {
         if (a >= 0.0 && a < wrapLimit) return a;
+        if (a >= period && a < secondWrapLimit) return a - period;
         if (period == 0.0) return 0.0;
         return a - static_cast<double>(static_cast<int64_t>(a / period)) * period;
     }
