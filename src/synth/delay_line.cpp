@@ -4,11 +4,19 @@
 #include "runtime/heap.h"
 #include "synth/rate_and_tempo.h"
 
+namespace {
+
+// 16 steps and 200 ms at 1 beat per minute need about 10.6 million frames at 44,100 Hz;
+// only a tempo of 0 (an infinite sixteenth) reaches this cap.
+constexpr int32_t kMaxFrames = 1 << 24;
+
+}  // namespace
+
 void DelayLine::setLength(float milliseconds) {
     const double frames = static_cast<double>(milliseconds) * SampleRate * 0.001;
     int32_t n = 1;
-    if (frames >= 2147483647.0) {
-        n = 2147483647;
+    if (frames >= kMaxFrames) {
+        n = kMaxFrames;
     } else if (frames >= 1.0) {
         n = static_cast<int32_t>(frames);
     }

@@ -37,6 +37,7 @@ TEST(StereoDelay, LengthsFromStepsFineAndTempo) {
         {3.0f / 16.0f, 0.0f, 4.0f / 16.0f, 0.0f, 16537, 22050},  // the song's 375 and 500 ms
         {0.0f, 0.0f, 0.0f, 0.0f, 1, 1},
         {1.0f / 16.0f, 0.5f, 0.0f, 1.0f, 9922, 8820},  // 125 + 100 ms, 0 + 200 ms
+        {1.0f, 1.0f, 0.99f, 0.0f, 97020, 82687},       // 16 steps + 200 ms; trunc(15.84) = 15 steps
     };
     for (const Case& c : cases) {
         auto* delay = static_cast<StereoDelay*>(
@@ -46,6 +47,20 @@ TEST(StereoDelay, LengthsFromStepsFineAndTempo) {
         EXPECT_EQ(delay->rightDelay.length, c.rightFrames);
         delay->destroy(1);
     }
+}
+
+TEST(StereoDelay, TempoZeroAndNegativeStayBounded) {
+    // An infinite sixteenth is capped, a negative one gives the shortest delay.
+    auto* delay = static_cast<StereoDelay*>(makeDevice(6, {{1, 0.5f}}));
+    delay->setTempo(0);
+    render(delay, {}, -1, 10);
+    EXPECT_EQ(delay->leftDelay.length, 1 << 24);
+    delay->setTempo(-120);
+    render(delay, {}, -1, 10);
+    EXPECT_EQ(delay->leftDelay.length, 1);
+    EXPECT_EQ(delay->rightDelay.length, 1);
+    delay->setTempo(120);
+    delay->destroy(1);
 }
 
 TEST(StereoDelay, MixZeroPassesTheInputAndMixOneOnlyTheEcho) {
