@@ -16,6 +16,17 @@ inline double tableSinc(double u) {
     return TableSin(x) / x;
 }
 
+// Both sincs of a pulse frame with one two-lane division, which rounds each lane exactly
+// as a scalar division would.
+inline void tableSincPair(double u, double w, double* a, double* b) {
+    typedef double Pair __attribute__((vector_size(16)));
+    const Pair x = {3.141592 * u, 3.141592 * w};
+    const Pair sine = {TableSin(x[0]), TableSin(x[1])};
+    const Pair q = sine / x;  // a lane near 0 may divide 0 by 0; it is replaced by 1 below
+    *a = u >= -1e-7 && u <= 1e-7 ? 1.0 : q[0];
+    *b = w >= -1e-7 && w <= 1e-7 ? 1.0 : q[1];
+}
+
 // The pitch-dependent values of one oscillator, kept while its note holds still (most
 // frames: only a pitch envelope, vibrato or glide moves it).
 struct OscillatorPitch {
@@ -61,14 +72,17 @@ struct Oscillator {
     float next(const OscillatorPitch& pitch, double shape) {
         const double second = pitch.wrap(pitch.secondOffset + phase);
         phase = pitch.wrap(phase + 1.0);
-        const double a = tableSinc(phase - pitch.half);
-        const double sum = (1.0 - shape) * pitch.dcStep + integrator * 0.998 + a;
+        const double u = phase - pitch.half;
+        const double w = second - pitch.half;
         // With shape +0 the negative impulse adds a zero, which leaves every nonzero sum
         // as it is; only a zero sum needs it for the sign.
-        if (std::bit_cast<uint64_t>(shape) == 0 && sum != 0.0) {
-            integrator = sum;
+        if (std::bit_cast<uint64_t>(shape) == 0) {
+            const double sum = (1.0 - shape) * pitch.dcStep + integrator * 0.998 + tableSinc(u);
+            integrator = sum != 0.0 ? sum : sum - shape * tableSinc(w);
         } else {
-            integrator = sum - shape * tableSinc(second - pitch.half);
+            double a, b;
+            tableSincPair(u, w, &a, &b);
+            integrator = (1.0 - shape) * pitch.dcStep + integrator * 0.998 + a - shape * b;
         }
         return static_cast<float>(integrator);
     }

@@ -90,6 +90,7 @@ void SynthVoice::render(double, float* const* out, int frames) {
     float cutoffs[kBlock];
     double notes[kBlock];
     float sum[kBlock];
+    OscillatorPitch moving[kBlock];
     bool ended = false;
     for (int start = 0; start < frames && !ended; start += kBlock) {
         int count = frames - start < kBlock ? frames - start : kBlock;
@@ -114,6 +115,8 @@ void SynthVoice::render(double, float* const* out, int frames) {
 
         // A silent oscillator is not advanced, and noise is drawn only when it sounds.
         for (int i = 0; i < count; ++i) sum[i] = 0.0f;
+        bool steady = true;
+        for (int i = 1; i < count; ++i) steady = steady && notes[i] == notes[0];
         bool first = true;
         for (int n = 0; n < 3; ++n) {
             if (!(levels[n] > 0.0f)) continue;
@@ -122,11 +125,25 @@ void SynthVoice::render(double, float* const* out, int frames) {
             const double shape = shapes[n];
             const double offset = offsets[n];
             const float level = levels[n];
-            for (int i = 0; i < count; ++i) {
-                const double at = notes[i] + offset;
+            if (steady) {
+                const double at = notes[0] + offset;
                 if (!(at == held.note)) held.update(at, widthComplements[n]);
-                const float v = o.next(held, shape) * level;
-                sum[i] = first ? v : sum[i] + v;
+                for (int i = 0; i < count; ++i) {
+                    const float v = o.next(held, shape) * level;
+                    sum[i] = first ? v : sum[i] + v;
+                }
+            } else {
+                // The pitch values of every frame first: they depend on no earlier frame, so
+                // their long arithmetic overlaps instead of delaying the oscillator.
+                for (int i = 0; i < count; ++i) {
+                    const double at = notes[i] + offset;
+                    if (!(at == held.note)) held.update(at, widthComplements[n]);
+                    moving[i] = held;
+                }
+                for (int i = 0; i < count; ++i) {
+                    const float v = o.next(moving[i], shape) * level;
+                    sum[i] = first ? v : sum[i] + v;
+                }
             }
             first = false;
             osc[n] = o;
