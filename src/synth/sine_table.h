@@ -22,6 +22,8 @@ inline double TableSin(double x) {
     const double frac = t - floorToward(t);
     const uint64_t bits = std::bit_cast<uint64_t>(1.0 + frac);
     const uint32_t i = static_cast<uint32_t>(bits >> 43) & 511u;
-    const double w = static_cast<double>(static_cast<uint32_t>(bits >> 20) & 0x7fffffu) * 1.1920928955078125e-7;
+    // The 23 weight bits moved to the top of a fraction make 1 + weight exactly; removing
+    // the 1 is exact too, so this is (those bits) x 2^-23 without an integer conversion.
+    const double w = std::bit_cast<double>(0x3ff0000000000000ull | ((bits << 9) & 0x000fffffe0000000ull)) - 1.0;
     return SineTable[i] + (SineTable[i + 1] - SineTable[i]) * w;
 }

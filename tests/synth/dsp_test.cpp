@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -35,6 +37,27 @@ TEST_F(Dsp, TableSinAtKeyPointsAndAgainstTheDoubleSine) {
     EXPECT_EQ(TableSin(-1e-300), 0.0);
     EXPECT_EQ(TableSin(-1e-17), 0.0);
     for (double x = -20.0; x < 20.0; x += 0.37) EXPECT_NEAR(TableSin(x), rtSin(x), 2e-5) << x;
+}
+
+TEST_F(Dsp, TableSinIndexAndWeightFromTheFractionBits) {
+    // The lookup as first written: index and weight as integers from the bits of 1 + frac.
+    auto reference = [](double x) {
+        const double t = x * 0.15915494309189535;
+        const double frac = t - std::floor(t);
+        uint64_t bits;
+        const double one = 1.0 + frac;
+        std::memcpy(&bits, &one, 8);
+        const uint64_t fraction = bits & 0xfffffffffffffull;
+        const uint64_t i = fraction >> 43;
+        const double w = static_cast<double>((fraction >> 20) & 0x7fffff) * 1.1920928955078125e-7;
+        return SineTable[i] + (SineTable[i + 1] - SineTable[i]) * w;
+    };
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> angle(-1000.0, 1000.0);
+    for (int k = 0; k < 200000; ++k) {
+        const double x = k < 100 ? (k - 50) * 0.7853981633974483 : angle(random);
+        ASSERT_EQ(TableSin(x), reference(x)) << x;
+    }
 }
 
 TEST_F(Dsp, Pow2ExactAtIntegersAndHighWithinAUnit) {
