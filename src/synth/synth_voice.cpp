@@ -113,11 +113,11 @@ void SynthVoice::render(double, float* const* out, int frames) {
             pitchEnv.step(dt);
         }
 
-        // A silent oscillator is not advanced, and noise is drawn only when it sounds.
+        // The sum starts at 0 and takes oscillator 1's value as it is. A silent oscillator
+        // is not advanced, and noise is drawn only when it sounds.
         for (int i = 0; i < count; ++i) sum[i] = 0.0f;
         bool steady = true;
         for (int i = 1; i < count; ++i) steady = steady && notes[i] == notes[0];
-        bool first = true;
         for (int n = 0; n < 3; ++n) {
             if (!(levels[n] > 0.0f)) continue;
             Oscillator o = osc[n];
@@ -130,7 +130,7 @@ void SynthVoice::render(double, float* const* out, int frames) {
                 if (!(at == held.note)) held.update(at, widthComplements[n]);
                 for (int i = 0; i < count; ++i) {
                     const float v = o.next(held, shape) * level;
-                    sum[i] = first ? v : sum[i] + v;
+                    sum[i] = n == 0 ? v : sum[i] + v;
                 }
             } else {
                 // The pitch values of every frame first: they depend on no earlier frame, so
@@ -142,10 +142,9 @@ void SynthVoice::render(double, float* const* out, int frames) {
                 }
                 for (int i = 0; i < count; ++i) {
                     const float v = o.next(moving[i], shape) * level;
-                    sum[i] = first ? v : sum[i] + v;
+                    sum[i] = n == 0 ? v : sum[i] + v;
                 }
             }
-            first = false;
             osc[n] = o;
             pitches[n] = held;
         }
