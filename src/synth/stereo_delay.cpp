@@ -58,14 +58,24 @@ void StereoDelay::process(double, float* const* in, float* const* out, int frame
     const float k = crossFeed;
     const float fb = feedback;
     const float m = mix;
+    // Filters worked on in locals, so the stores into the channels cannot force their state
+    // through memory; written back at the end.
+    StateVariableFilter lowL = leftLowPass;
+    StateVariableFilter lowR = rightLowPass;
+    StateVariableFilter highL = leftHighPass;
+    StateVariableFilter highR = rightHighPass;
     for (int i = 0; i < frames; ++i) {
         const float dL = in[0][i];
         const float dR = in[1][i];
-        const float wL = leftHighPass.process(leftLowPass.process(leftDelay.read()));
-        const float wR = rightHighPass.process(rightLowPass.process(rightDelay.read()));
+        const float wL = highL.process(lowL.process(leftDelay.read()));
+        const float wR = highR.process(lowR.process(rightDelay.read()));
         leftDelay.write(((1.0f - k) * wL + k * wR) * fb + dL);
         rightDelay.write(((1.0f - k) * wR + k * wL) * fb + dR);
         out[0][i] = (1.0f - m) * dL + m * wL;
         out[1][i] = (1.0f - m) * dR + m * wR;
     }
+    leftLowPass = lowL;
+    rightLowPass = lowR;
+    leftHighPass = highL;
+    rightHighPass = highR;
 }
