@@ -40,7 +40,7 @@ struct ReferenceOscillator {
     }
 };
 
-// A copy of a voice's state, rendered as the voice is specified, frame by frame.
+// A copy of a voice's state, rendered in the plainest form: one frame at a time.
 struct ReferenceVoice {
     Envelope amp, cutoffEnvelope, pitchEnvelope;
     ReferenceOscillator osc[3];
