@@ -1,0 +1,39 @@
+// Cost of the stereo delay per frame: two delay lines and four filter steps.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "synth/device_factory.h"
+#include "synth/noise.h"
+#include "synth/sine_table.h"
+
+namespace {
+
+void BM_StereoDelayFrame(benchmark::State& state) {
+    fillSineTable();
+    Device* delay = DeviceFactory(6);
+    delay->setSampleRate(44100.0f);
+    delay->setTempo(120);
+    delay->setParameter(4, 0.1f);
+    delay->setParameter(5, 0.7f);
+    delay->setParameter(7, 0.3f);
+    constexpr int kFrames = 1024;
+    std::vector<float> source(kFrames);
+    for (float& v : source) v = NextRandom();
+    std::vector<float> left(kFrames), right(kFrames);
+    float* channels[2] = {left.data(), right.data()};
+    for (auto _ : state) {
+        state.PauseTiming();
+        left = source;
+        right = source;
+        state.ResumeTiming();
+        delay->process(0.0, channels, channels, kFrames);
+        benchmark::DoNotOptimize(left.data());
+    }
+    state.counters["per_frame"] =
+        benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    delay->destroy(1);
+}
+BENCHMARK(BM_StereoDelayFrame);
+
+}  // namespace

@@ -1,0 +1,38 @@
+// The device factory.
+#include "synth/device_factory.h"
+
+#include <new>
+
+#include "runtime/heap.h"
+#include "synth/stereo_delay.h"
+#include "synth/synth_instrument.h"
+
+namespace {
+
+template <class T>
+T* allocate() {
+    void* memory = rtAlloc(sizeof(T));
+    return memory != nullptr ? new (memory) T() : nullptr;
+}
+
+// An instrument without its full pool of voices is not used.
+template <class T>
+Device* createInstrument() {
+    T* instrument = allocate<T>();
+    if (instrument == nullptr) return nullptr;
+    if (!instrument->createVoices()) {
+        instrument->destroy(1);
+        return nullptr;
+    }
+    return instrument;
+}
+
+}  // namespace
+
+Device* DeviceFactory(int type) {
+    switch (type) {
+        case kSynthInstrumentType: return createInstrument<SynthInstrument>();
+        case kStereoDelayType: return allocate<StereoDelay>();
+        default: return nullptr;
+    }
+}

@@ -1,0 +1,16 @@
+// Creation of a device from its type byte in the song.
+#pragma once
+
+#include <cstdint>
+
+#include "synth/device.h"
+
+enum DeviceType : int {
+    kSynthInstrumentType = 1,
+    kStereoDelayType = 6,
+    kSamplerType = 12,
+};
+
+// A new device from the process heap, or null for an unknown type or a failed allocation.
+// The sampler (type 12) is not built yet and gives null as well.
+Device* DeviceFactory(int type);

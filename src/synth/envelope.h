@@ -1,0 +1,74 @@
+// The four-stage envelope shared by every voice: linear attack, squared decay and release.
+#pragma once
+
+#include <cstdint>
+
+#include "synth/rate_and_tempo.h"
+
+struct Envelope {
+    enum Stage : int32_t { kAttack = 0, kDecay = 1, kSustain = 2, kRelease = 3, kIdle = 4 };
+
+    int32_t stage = kIdle;
+    float attackTime = 1.0f;    // ms
+    float decayTime = 5.0f;     // ms
+    float sustainLevel = 0.5f;  // 0..1
+    float releaseTime = 1.5f;   // ms
+    float elapsed = 0.0f;       // ms in the current stage
+    float releaseLevel = 0.0f;  // level when the release began
+
+    // The attack always starts from 0, whatever was sounding.
+    void trigger() {
+        stage = kAttack;
+        elapsed = 0.0f;
+    }
+
+    void release() {
+        releaseLevel = level();
+        stage = kRelease;
+        elapsed = 0.0f;
+    }
+
+    float level() const {
+        switch (stage) {
+            case kAttack: return elapsed / attackTime;
+            case kDecay: {
+                const float a = 1.0f - elapsed / decayTime;
+                const float a2 = a * a;
+                return (1.0f - a2) * sustainLevel + a2;
+            }
+            case kSustain: return sustainLevel;
+            case kRelease: {
+                const float a = 1.0f - elapsed / releaseTime;
+                return a * a * releaseLevel;
+            }
+            default: return 0.0f;
+        }
+    }
+
+    // One frame; dt is frameMilliseconds() of the current rate.
+    void step(float dt) {
+        switch (stage) {
+            case kAttack:
+                elapsed += dt;
+                if (elapsed >= attackTime) {
+                    stage = kDecay;
+                    elapsed -= attackTime;
+                }
+                break;
+            case kDecay:
+                elapsed += dt;
+                if (elapsed >= decayTime) stage = kSustain;
+                break;
+            case kRelease:
+                elapsed += dt;
+                if (elapsed >= releaseTime) stage = kIdle;
+                break;
+            default: break;
+        }
+    }
+
+    bool idle() const { return stage == kIdle; }
+};
+
+// Length of one frame in milliseconds, computed in double and rounded to float.
+inline float frameMilliseconds() { return static_cast<float>(1000.0 / SampleRate); }

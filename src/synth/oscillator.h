@@ -1,0 +1,89 @@
+// The band-limited oscillator that morphs from sawtooth to pulse: sinc impulses into a
+// leaky integrator.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "synth/pow2.h"
+#include "synth/rate_and_tempo.h"
+#include "synth/sine_table.h"
+
+// sin(pi u) / (pi u) from the table, 1 near u = 0.
+inline double tableSinc(double u) {
+    if (u >= -1e-7 && u <= 1e-7) return 1.0;
+    const double x = 3.141592 * u;
+    return TableSin(x) / x;
+}
+
+// Both sincs of a pulse frame with one two-lane division, which rounds each lane exactly
+// as a scalar division would.
+inline void tableSincPair(double u, double w, double* a, double* b) {
+    typedef double Pair __attribute__((vector_size(16)));
+    const Pair x = {3.141592 * u, 3.141592 * w};
+    const Pair sine = {TableSin(x[0]), TableSin(x[1])};
+    const Pair q = sine / x;  // a lane near 0 may divide 0 by 0; it is replaced by 1 below
+    *a = u >= -1e-7 && u <= 1e-7 ? 1.0 : q[0];
+    *b = w >= -1e-7 && w <= 1e-7 ? 1.0 : q[1];
+}
+
+// The pitch-dependent values of one oscillator, kept while its note holds still (most
+// frames: only a pitch envelope, vibrato or glide moves it).
+struct OscillatorPitch {
+    double note = std::bit_cast<double>(0x7ff8000000000000ull);  // NaN: never equal, so the first frame fills it
+    double half = 0.0;                                           // half a period, frames
+    double period = 0.0;                                         // frames
+    double dcStep = 0.0;        // -0.498 / half: the sawtooth's DC correction per frame
+    double secondOffset = 0.0;  // width complement x period
+    // Below this (and from 0) a value is its own remainder by the period: the quotient is
+    // under 1 - 2^-40, so its truncation is 0 and a - 0 x period is a. From the period up
+    // to twice the limit the quotient truncates to 1 and the remainder is a - period. -1
+    // (never) when the period is not finite.
+    double wrapLimit = -1.0;
+    double secondWrapLimit = -1.0;
+
+    void update(double newNote, double widthComplement) {
+        note = newNote;
+        half = SampleRate * 0.5 / NoteToHz(newNote);
+        period = half + half;
+        dcStep = -0.498 / half;
+        secondOffset = widthComplement * period;
+        wrapLimit = period < 1e300 ? period * 0.9999999999990905 : -1.0;
+        secondWrapLimit = wrapLimit + wrapLimit;
+    }
+
+    // The remainder a - trunc(a / period) x period (0 for a zero period), as the runtime's
+    // rtFmod computes it, with the division skipped where its result is known.
+    double wrap(double a) const {
+        if (a >= 0.0 && a < wrapLimit) return a;
+        if (a >= period && a < secondWrapLimit) return a - period;
+        if (period == 0.0) return 0.0;
+        return a - static_cast<double>(static_cast<int64_t>(a / period)) * period;
+    }
+};
+
+struct Oscillator {
+    double phase = 0.0;  // frames into the period
+    double integrator = 0.0;
+
+    // One frame. Each period carries a positive impulse at half a period and, weighted by
+    // the shape, a negative one widthComplement periods earlier; the integrator turns them
+    // into a sawtooth (shape 0, with the DC correction) or a pulse wave (shape 1).
+    float next(const OscillatorPitch& pitch, double shape) {
+        const double second = pitch.wrap(pitch.secondOffset + phase);
+        phase = pitch.wrap(phase + 1.0);
+        const double u = phase - pitch.half;
+        const double w = second - pitch.half;
+        // With shape +0 the negative impulse adds a zero, which leaves every nonzero sum
+        // as it is; only a zero sum needs it for the sign.
+        if (std::bit_cast<uint64_t>(shape) == 0) {
+            const double sum = (1.0 - shape) * pitch.dcStep + integrator * 0.998 + tableSinc(u);
+            integrator = sum != 0.0 ? sum : sum - shape * tableSinc(w);
+        } else {
+            double a, b;
+            tableSincPair(u, w, &a, &b);
+            integrator = (1.0 - shape) * pitch.dcStep + integrator * 0.998 + a - shape * b;
+        }
+        return static_cast<float>(integrator);
+    }
+};

@@ -1,0 +1,67 @@
+// The resonant state-variable filter, run at twice the sample rate, with its coefficient
+// recomputed only when frequency, mode or damping change.
+#pragma once
+
+#include <cstdint>
+
+#include "synth/rate_and_tempo.h"
+#include "synth/sine_table.h"
+
+struct StateVariableFilter {
+    enum Mode : int32_t { kLowPass = 0, kHighPass = 1, kBandPass = 2, kNotch = 3 };
+
+    bool dirty = true;
+    int32_t mode = kLowPass;
+    float frequency = 20.0f;  // Hz
+    float damping = 1.0f;     // 1 - resonance
+    float previousInput = 0.0f;
+    float low = 0.0f;
+    float band = 0.0f;
+    float coefficient = 0.0f;
+
+    void setMode(int32_t value) {
+        if (value != mode) {
+            mode = value;
+            dirty = true;
+        }
+    }
+    void setFrequency(float value) {
+        if (value != frequency) {
+            frequency = value;
+            dirty = true;
+        }
+    }
+    void setDamping(float value) {
+        if (value != damping) {
+            damping = value;
+            dirty = true;
+        }
+    }
+
+    void updateCoefficient() {
+        coefficient = static_cast<float>(1.5 * TableSin(static_cast<double>(frequency) * 1.570796 / SampleRate));
+        dirty = false;
+    }
+
+    float tick(float v) {
+        low = coefficient * band + low;
+        const float notch = (v - band) * damping;
+        const float high = notch - low;
+        band = high * coefficient + band;
+        switch (mode) {
+            case kHighPass: return high;
+            case kBandPass: return band;
+            case kNotch: return notch;
+            default: return low;
+        }
+    }
+
+    // Feeds the midpoint of the previous and the current input first, then the input.
+    float process(float x) {
+        if (dirty) updateCoefficient();
+        const float y1 = tick((x + previousInput) * 0.5f);
+        const float y2 = tick(x);
+        previousInput = x;
+        return (y1 + y2) * 0.5f;
+    }
+};

@@ -1,0 +1,233 @@
+// vexlit-synth: renders one device playing notes, as it sounds inside a song, into a
+// 16-bit stereo 44,100 Hz WAV file; or lists the device's parameters.
+//
+//   vexlit-synth --type N [--block FILE] [--set NAME=VALUE]... --note N [--note N]...
+//                [--velocity V] [--length SECONDS] [--seconds SECONDS] --out FILE.wav
+//   vexlit-synth --type N --list
+//
+// The device is set up in the song loader's order: sine table (which resets the noise
+// seed), the device, rate 44100, tempo 120, the block, then the named values. The notes
+// start together at frame 0 and are released at frame trunc(length x 44100); the device
+// is processed in calls of 100 frames and each sample converted as the song's master does.
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parameter_names.h"
+#include "synth/device.h"
+#include "synth/device_factory.h"
+#include "synth/sine_table.h"
+#include "wav_writer.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChunk = 100;
+constexpr double kMaxSeconds = 3600.0;
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "vexlit-synth: %s\n", message.c_str());
+    return 1;
+}
+
+bool parseInt(const std::string& text, long low, long high, long* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    *out = v;
+    return true;
+}
+
+bool parseNumber(const std::string& text, double* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+struct Options {
+    long type = -1;
+    bool list = false;
+    std::string block;
+    std::vector<std::string> sets;
+    std::vector<int> notes;
+    long velocity = 100;
+    double length = 1.0;
+    double seconds = -1.0;  // default: length + 1
+    std::string out;
+};
+
+const char kUsage[] =
+    "usage: vexlit-synth --type N [--block FILE] [--set NAME=VALUE]... --note N [--note N]... [--velocity V] "
+    "[--length SECONDS] [--seconds SECONDS] --out FILE.wav\n"
+    "       vexlit-synth --type N --list";
+
+// Returns an error message, empty when the arguments are well formed.
+std::string parse(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--list") {
+            o->list = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") return kUsage;
+        const bool takesValue = arg == "--type" || arg == "--block" || arg == "--set" || arg == "--note" ||
+                                arg == "--velocity" || arg == "--length" || arg == "--seconds" || arg == "--out";
+        if (!takesValue) return "unknown option '" + arg + "'\n" + kUsage;
+        if (i + 1 >= argc) return arg + " needs a value";
+        const std::string value = argv[++i];
+        long n = 0;
+        if (arg == "--type") {
+            if (!parseInt(value, 0, 255, &o->type)) return "--type takes a device type 0..255, not '" + value + "'";
+        } else if (arg == "--block") {
+            o->block = value;
+        } else if (arg == "--set") {
+            o->sets.push_back(value);
+        } else if (arg == "--note") {
+            if (!parseInt(value, 0, 127, &n)) return "--note takes a note number 0..127, not '" + value + "'";
+            o->notes.push_back(static_cast<int>(n));
+        } else if (arg == "--velocity") {
+            if (!parseInt(value, 0, 127, &o->velocity)) return "--velocity takes 0..127, not '" + value + "'";
+        } else if (arg == "--length") {
+            if (!parseNumber(value, &o->length) || o->length < 0.0 || o->length > kMaxSeconds)
+                return "--length takes seconds from 0 to 3600, not '" + value + "'";
+        } else if (arg == "--seconds") {
+            if (!parseNumber(value, &o->seconds) || o->seconds <= 0.0 || o->seconds > kMaxSeconds)
+                return "--seconds takes seconds above 0 up to 3600, not '" + value + "'";
+        } else {
+            o->out = value;
+        }
+    }
+    if (o->type < 0) return std::string("--type is required\n") + kUsage;
+    if (o->list) return "";
+    if (o->notes.empty()) return "at least one --note is required";
+    if (o->out.empty()) return "--out FILE.wav is required";
+    if (o->seconds < 0.0) o->seconds = o->length + 1.0;
+    return "";
+}
+
+// NAME is a parameter name of the device type or its index.
+std::string applySet(Device* device, int type, const std::string& text) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos) return "--set takes NAME=VALUE, not '" + text + "'";
+    const std::string name = text.substr(0, equals);
+    const std::string valueText = text.substr(equals + 1);
+    const std::vector<std::string_view>& names = parameterNames(type);
+    long index = -1;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) index = static_cast<long>(i);
+    if (index < 0 && !parseInt(name, 0, device->parameterCount() - 1, &index))
+        return "unknown parameter '" + name + "' for device type " + std::to_string(type) + " (see --type " +
+               std::to_string(type) + " --list)";
+    double value = 0.0;
+    if (!parseNumber(valueText, &value) || value < 0.0 || value > 1.0)
+        return "value of " + name + " must be a number from 0 to 1, not '" + valueText + "'";
+    device->setParameter(static_cast<int>(index), static_cast<float>(value));
+    return "";
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>* bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    uint8_t buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->insert(bytes->end(), buffer, buffer + got);
+    const bool ok = std::ferror(file) == 0 && bytes->size() < (1u << 30);
+    std::fclose(file);
+    return ok;
+}
+
+// x 32767 as float, truncated toward zero, clamped to the 16-bit range.
+int16_t toPcm(float sample) {
+    const float v = sample * 32767.0f;
+    if (std::isnan(v)) return 0;
+    if (v >= 32767.0f) return 32767;
+    if (v <= -32768.0f) return -32768;
+    return static_cast<int16_t>(static_cast<int32_t>(v));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    const std::string problem = parse(argc, argv, &o);
+    if (!problem.empty()) {
+        if (problem == kUsage) {
+            std::printf("%s\n", kUsage);
+            return 0;
+        }
+        return fail(problem);
+    }
+
+    fillSineTable();
+    Device* device = DeviceFactory(static_cast<int>(o.type));
+    if (device == nullptr) return fail("no device of type " + std::to_string(o.type) + " (known: 1 synth, 6 delay)");
+    device->setSampleRate(static_cast<float>(kRate));
+    device->setTempo(120);
+
+    if (o.list) {
+        const std::vector<std::string_view>& names = parameterNames(static_cast<int>(o.type));
+        for (int i = 0; i < device->parameterCount(); ++i) {
+            const std::string name = i < static_cast<int>(names.size()) ? std::string(names[i]) : "";
+            std::printf("%2d  %-20s %.9g\n", i, name.c_str(), device->getParameter(i));
+        }
+        device->destroy(1);
+        return 0;
+    }
+
+    if (!o.block.empty()) {
+        std::vector<uint8_t> bytes;
+        if (!readFile(o.block, &bytes)) {
+            device->destroy(1);
+            return fail("cannot read block " + o.block);
+        }
+        device->loadParameters(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    for (const std::string& set : o.sets) {
+        const std::string error = applySet(device, static_cast<int>(o.type), set);
+        if (!error.empty()) {
+            device->destroy(1);
+            return fail(error);
+        }
+    }
+
+    const int64_t frames = static_cast<int64_t>(o.seconds * kRate);
+    const int64_t offFrame = static_cast<int64_t>(o.length * kRate);
+    for (int note : o.notes) device->noteOn(note, static_cast<int>(o.velocity), 0);
+    std::vector<int16_t> pcm;
+    pcm.reserve(static_cast<size_t>(frames) * 2);
+    float left[kChunk];
+    float right[kChunk];
+    float* channels[2] = {left, right};
+    int64_t nextReport = 10 * kRate;
+    for (int64_t start = 0; start < frames; start += kChunk) {
+        const int count = static_cast<int>(frames - start < kChunk ? frames - start : kChunk);
+        if (offFrame >= start && offFrame < start + count)
+            for (int note : o.notes) device->noteOff(note, static_cast<int>(offFrame - start));
+        for (int i = 0; i < count; ++i) left[i] = right[i] = 0.0f;
+        device->process(static_cast<double>(start) / kRate, channels, channels, count);
+        for (int i = 0; i < count; ++i) {
+            pcm.push_back(toPcm(left[i]));
+            pcm.push_back(toPcm(right[i]));
+        }
+        if (start + count >= nextReport) {
+            std::fprintf(stderr, "rendered %.0f of %.0f s\n", static_cast<double>(start + count) / kRate, o.seconds);
+            nextReport += 10 * kRate;
+        }
+    }
+    device->destroy(1);
+
+    std::string error;
+    if (!writeWav(o.out, pcm, kRate, &error)) return fail(error);
+    return 0;
+}
