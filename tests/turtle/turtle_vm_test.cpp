@@ -88,6 +88,14 @@ TEST_F(Vm, EndingsAndFailures) {
     }
 }
 
+TEST_F(Vm, ProgramsBeyond16BitOffsetsFailAtOnce) {
+    std::vector<uint8_t> program(65535, PEN_DOWN);
+    program.back() = END;
+    EXPECT_TRUE(run(program));
+    program.insert(program.begin(), END);
+    EXPECT_FALSE(run(program));
+}
+
 TEST_F(Vm, StackHoldsAtMost256Values) {
     Code full;
     for (int i = 0; i < 256; ++i) full.push(static_cast<float>(i));
