@@ -26,7 +26,7 @@ struct Symbol {
     uint32_t parameterCount;  // variables a procedure's PARAMS lists
 };
 
-enum class StatementKind { Instruction, Procedure, Bytes };
+enum class StatementKind { Instruction, Bytes };
 
 struct Statement {
     StatementKind kind;
@@ -81,9 +81,13 @@ std::vector<std::string> tokenize(std::string_view line) {
 }
 
 std::string withCommas(uint64_t value) {
-    std::string digits = std::to_string(value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
-    return digits;
+    const std::string digits = std::to_string(value);
+    std::string result;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) result += ',';
+        result += digits[i];
+    }
+    return result;
 }
 
 bool startsWithDigit(std::string_view text) {
@@ -115,19 +119,23 @@ class Assembler {
   private:
     void error(int line, std::string message) { out_.errors.push_back({line, std::move(message)}); }
 
-    bool define(int line, const std::string& name, Symbol symbol) {
+    void define(int line, const std::string& name, Symbol symbol) {
         if (!isIdentifier(name) || parseFloat(name)) {
-            error(line, "bad name '" + name + "': a name is a letter or '_', then letters, digits or '_'");
-            return false;
+            return error(line, "bad name '" + name + "': a name is a letter or '_', then letters, digits or '_'");
         }
         const auto [it, inserted] = symbols_.emplace(name, symbol);
         if (!inserted) {
             const bool label = symbol.kind == SymbolKind::Label || symbol.kind == SymbolKind::Procedure;
             error(line, std::string(label ? "duplicate label '" : "duplicate name '") + name +
                             "' (first defined on line " + std::to_string(it->second.line) + ")");
-            return false;
         }
-        return true;
+    }
+
+    // PARAMS' count is 16 bits like every other count.
+    bool checkParameterCount(int line, size_t count) {
+        if (count <= kMaxOffset) return true;
+        error(line, "PARAMS lists " + std::to_string(count) + " variables, more than 65,535");
+        return false;
     }
 
     void advance(int line, uint64_t bytes) {
@@ -160,6 +168,7 @@ class Assembler {
         const size_t given = operands.size();
         if (info.variableList) {
             advance(line, 1 + info.fixedOperandBytes() + 2 * given);
+            if (!checkParameterCount(line, given)) return;
         } else {
             const size_t wanted = (info.operands[0] != OPERAND_NONE) + (info.operands[1] != OPERAND_NONE);
             const bool countOptional = *opcode == CALL && given == 1;
@@ -201,8 +210,10 @@ class Assembler {
             const std::string name = operands[0];
             operands.erase(operands.begin());
             define(line, name, {SymbolKind::Procedure, line, offset_, 0, static_cast<uint32_t>(operands.size())});
-            statements_.push_back({StatementKind::Procedure, line, PARAMS, operands, {}});
             advance(line, 3 + 2 * operands.size());
+            if (checkParameterCount(line, operands.size())) {
+                statements_.push_back({StatementKind::Instruction, line, PARAMS, operands, {}});
+            }
         } else if (directive == ".BYTE") {
             if (operands.empty()) return error(line, ".byte takes one or more byte values");
             std::vector<uint8_t> bytes;

@@ -22,6 +22,7 @@ struct Item {
     uint32_t offset;
     uint32_t size;
     bool raw;
+    bool cutOff;  // first byte of an instruction that the end of the program cuts off
 };
 
 uint32_t read16(std::span<const uint8_t> bytes, uint32_t at) { return bytes[at] | (bytes[at + 1] << 8); }
@@ -37,21 +38,22 @@ std::vector<Item> decode(std::span<const uint8_t> bytes) {
         if (!info.assigned() || at + size > length) {
             // The rest of a cut-off instruction is left raw too: it never runs as code.
             const uint32_t end = info.assigned() ? length : at + 1;
-            for (; at < end; ++at) items.push_back({at, 1, true});
+            for (const uint32_t first = at; at < end; ++at)
+                items.push_back({at, 1, true, info.assigned() && at == first});
             continue;
         }
-        items.push_back({at, static_cast<uint32_t>(size), false});
+        items.push_back({at, static_cast<uint32_t>(size), false, false});
         at += static_cast<uint32_t>(size);
     }
     return items;
 }
 
-void appendLine(std::string& out, std::string text, uint32_t offset) {
+void appendLine(std::string& out, std::string text, uint32_t offset, const std::string& note = "") {
     if (text.size() < kCommentColumn)
         text.resize(kCommentColumn, ' ');
     else
         text += ' ';
-    out += text + "; " + std::to_string(offset) + "\n";
+    out += text + "; " + std::to_string(offset) + (note.empty() ? "" : " " + note) + "\n";
 }
 
 std::string hexByte(uint8_t value) {
@@ -93,11 +95,12 @@ std::string disassemble(std::span<const uint8_t> bytes) {
         if (item.raw) {
             std::string text = "    .byte " + hexByte(op);
             // Join following raw bytes until one of them is a target.
-            while (i + 1 < items.size() && items[i + 1].raw && !names.count(items[i + 1].offset) &&
-                   items[i + 1].offset - item.offset < kBytesPerLine) {
+            while (i + 1 < items.size() && items[i + 1].raw && !items[i + 1].cutOff &&
+                   !names.count(items[i + 1].offset) && items[i + 1].offset - item.offset < kBytesPerLine) {
                 text += " " + hexByte(bytes[items[++i].offset]);
             }
-            appendLine(out, text, item.offset);
+            appendLine(out, text, item.offset,
+                       item.cutOff ? std::string(opcodeInfo(op).mnemonic) + " cut off by the end" : "");
             continue;
         }
         const OpcodeInfo& info = opcodeInfo(op);

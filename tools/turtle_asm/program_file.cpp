@@ -15,6 +15,11 @@
 namespace turtle_asm {
 
 bool readFile(const std::string& path, std::string& contents, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read '" + path + "': it is a directory";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read '" + path + "': " + std::strerror(errno);
