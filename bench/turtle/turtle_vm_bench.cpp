@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "data/programs.h"
-#include "turtle/bytecode.h"
 #include "turtle/line_builder.h"
 #include "turtle/turtle_vm.h"
+#include "turtle_asm/assembler.h"
 
 namespace {
 
@@ -39,15 +39,31 @@ void BM_TreeRun(benchmark::State& state) { runFrames(state, kProgramTree, kProgr
 void BM_DialRun(benchmark::State& state) { runFrames(state, kProgramDial, kProgramDialSize, 3.0f); }
 
 // Dispatch alone: a counted loop of stack and arithmetic instructions that draws nothing.
-const uint8_t kArithmeticLoop[] = {
-    PUSH,   0x00, 0x00, 0x7a, 0x44,                          // 1000
-    REPEAT, PUSH, 0x00, 0x00, 0x80,       0x3f,              // 1
-    PUSH,   0x00, 0x00, 0x00, 0x40,                          // 2
-    ADD,    DUP,  MUL,  PUSH, 0x00,       0x00, 0x40, 0x40,  // 3
-    SUB,    TIME, ADD,  DROP, END_REPEAT, END,
-};
+constexpr const char* kArithmeticLoop = R"(
+    PUSH 1000
+    REPEAT
+        PUSH 1
+        PUSH 2
+        ADD
+        DUP
+        MUL
+        PUSH 3
+        SUB
+        TIME
+        ADD
+        DROP
+    END_REPEAT
+    END
+)";
 
-void BM_ArithmeticLoop(benchmark::State& state) { runFrames(state, kArithmeticLoop, sizeof(kArithmeticLoop), 1.0f); }
+void BM_ArithmeticLoop(benchmark::State& state) {
+    const turtle_asm::Assembly assembly = turtle_asm::assemble(kArithmeticLoop);
+    if (!assembly.ok()) {
+        state.SkipWithError("the loop does not assemble");
+        return;
+    }
+    runFrames(state, assembly.bytes.data(), static_cast<uint32_t>(assembly.bytes.size()), 1.0f);
+}
 
 BENCHMARK(BM_ArithmeticLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TreeRun)->Unit(benchmark::kMicrosecond);

@@ -45,21 +45,34 @@ constexpr float kExpC = f(0x3d64d03a);
 constexpr float kExpD = f(0x3e75e72f);
 constexpr float kExpE = f(0x3f31727b);
 
+// Truncation toward zero with a result for every input: NaN and values outside the integer's
+// range give its smallest value, which is what the x86 truncating conversions produce, instead
+// of undefined behaviour. Callers keep their arguments in range; programs may not.
+int32_t truncToInt32(float v) {
+    if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<int32_t>(v);
+    return INT32_MIN;
+}
+
+int64_t truncToInt64(double v) {
+    if (v >= -9223372036854775808.0 && v < 9223372036854775808.0) return static_cast<int64_t>(v);
+    return INT64_MIN;
+}
+
 }  // namespace
 
 double rtFmod(double a, double b) {
     if (b == 0.0) return 0.0;
-    return a - static_cast<double>(static_cast<int64_t>(a / b)) * b;
+    return a - static_cast<double>(truncToInt64(a / b)) * b;
 }
 
 float rtFmodF(float a, float b) {
     if (b == 0.0f) return 0.0f;
-    return a - static_cast<float>(static_cast<int32_t>(a / b)) * b;
+    return a - static_cast<float>(truncToInt32(a / b)) * b;
 }
 
 double rtSin(double x) {
     const double half = x < 0.0 ? -0.5 : 0.5;
-    const int64_t k = static_cast<int64_t>(x * kInvTwoPi + half);
+    const int64_t k = truncToInt64(x * kInvTwoPi + half);
     double y = x - static_cast<double>(k) * kTwoPi;
     if (y > kPi) y = y - kTwoPi;
     if (y < -kPi) y = y + kTwoPi;
@@ -74,7 +87,7 @@ double rtSin(double x) {
 }
 
 float rtSinF(float x) {
-    const int32_t k = static_cast<int32_t>(x * kInvTwoPiF);
+    const int32_t k = truncToInt32(x * kInvTwoPiF);
     float y = x - static_cast<float>(k) * kTwoPiF;
     if (y > kPiF) y = y - kTwoPiF;
     if (y < -kPiF) y = y + kTwoPiF;
@@ -110,7 +123,7 @@ float rtPowF(float a, float b) {
     if (t < kMinExponent) t = kMinExponent;
     if (t > kMaxExponent) t = kMaxExponent;
 
-    const int32_t i = static_cast<int32_t>(t);
+    const int32_t i = truncToInt32(t);
     float fraction = t - static_cast<float>(i);
     int32_t n = i;
     if (fraction < 0.0f) {

@@ -2,6 +2,7 @@
 // defined by, so every build of the program produces the same vertices to the bit.
 #include "turtle/line_builder.h"
 
+#include <bit>
 #include <cstdint>
 
 #include "runtime/math.h"
@@ -10,10 +11,12 @@
 namespace {
 
 // Lengths and headings are measured the same way everywhere: the float sum (y² + x²) + z²,
-// its square root taken in double and rounded back to float.
+// its square root taken in double and rounded back to float. For a float argument that double
+// rounding always gives the correctly rounded float square root (double carries more than twice
+// float's precision), so the float instruction computes the same bits in half the time.
 float measure(float dx, float dy, float dz) {
     const float sum = (dy * dy + dx * dx) + dz * dz;
-    return static_cast<float>(rtSqrt(static_cast<double>(sum)));
+    return rtSqrtF(sum);
 }
 
 // A direction of (nearly) zero length becomes the zero heading, which FORWARD leaves in place.
@@ -118,9 +121,22 @@ void LineBuilder::closeStrip() {
 }
 
 void LineBuilder::turn(float degrees) {
-    const float radians = degrees / 180.0f * kPi;
-    const float s = rtSinF(radians);
-    const float c = rtCosF(radians);
+    // The sine and cosine are the slow part of a turn, and programs turn by the same few angles
+    // again and again (a tree's fork angles): the last few are remembered, by bit pattern.
+    const uint32_t key = std::bit_cast<uint32_t>(degrees);
+    uint32_t slot = 0;
+    while (slot < turnsCached && turnDegrees[slot] != key) ++slot;
+    if (slot == turnsCached) {
+        slot = turnNext;
+        turnNext = (turnNext + 1) % kTurnSlots;
+        if (turnsCached < kTurnSlots) turnsCached += 1;
+        const float radians = degrees / 180.0f * kPi;
+        turnDegrees[slot] = key;
+        turnSin[slot] = rtSinF(radians);
+        turnCos[slot] = rtCosF(radians);
+    }
+    const float s = turnSin[slot];
+    const float c = turnCos[slot];
     const float hx = heading.x * c - s * heading.y;
     const float hy = heading.x * s + c * heading.y;
     heading = normalised(hx, hy, 0.0f);

@@ -78,6 +78,14 @@ struct LineBuilder {
 
   private:
     void vertex(Vec3 p, float marker);  // appends a vertex and its index
+
+    // Sines and cosines of the last turns, keyed by the bit pattern of the angle in degrees.
+    static constexpr uint32_t kTurnSlots = 4;
+    uint32_t turnDegrees[kTurnSlots] = {};
+    float turnSin[kTurnSlots] = {};
+    float turnCos[kTurnSlots] = {};
+    uint32_t turnsCached = 0;
+    uint32_t turnNext = 0;  // slot replaced by the next new angle
 };
 
 // Hue in turns (wrapping), saturation and value in 0-1.

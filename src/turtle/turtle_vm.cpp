@@ -1,5 +1,11 @@
 // The interpreter loop: one switch over the opcode byte, inline operands read straight from
 // the program, every failure ending the run at once with the builder left as it was drawn.
+//
+// --- Helpers ---        operand loads, the loop-end scan, variable tables, the generators
+// --- Run start ---      TurtleVm::run resets the state of the previous run
+// --- Dispatch loop ---  TurtleVm::execute: stack and variable access, then the opcodes in
+//                        groups (stack and arithmetic, jumps, procedures, loops, variables,
+//                        numbers, turtle, colours, states and music time, markers and progress)
 #include "turtle/turtle_vm.h"
 
 #include <bit>
@@ -10,6 +16,8 @@
 #include "turtle/bytecode.h"
 #include "turtle/float_int.h"
 #include "turtle/line_builder.h"
+
+// --- Helpers ---
 
 namespace {
 
@@ -97,6 +105,8 @@ TurtleVm::~TurtleVm() {
     stack.release();
 }
 
+// --- Run start ---
+
 bool TurtleVm::run(const uint8_t* program, uint64_t programLength, LineBuilder* builder, float runTime, float runTempo,
                    int32_t runBeatsPerBar, uint32_t seed) {
     code = program;
@@ -122,6 +132,8 @@ bool TurtleVm::run(const uint8_t* program, uint64_t programLength, LineBuilder* 
     if (length > kMaxProgramBytes) return false;
     return budget == kUnlimited ? execute<false>(builder) : execute<true>(builder);
 }
+
+// --- Dispatch loop ---
 
 template <bool kBudgeted>
 bool TurtleVm::execute(LineBuilder* builder) {
@@ -273,6 +285,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
         at += 1;
         switch (op) {
             case END: succeeded = true; goto finished;
+            // --- Stack and arithmetic ---
             case PUSH:
                 if (!readF32(in) || !push(in[0])) goto finished;
                 break;
@@ -318,6 +331,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
             case GE:
                 if (!binary([](float a, float b) { return a >= b ? 1.0f : 0.0f; })) goto finished;
                 break;
+            // --- Jumps and subroutines ---
             case RET:
                 // A procedure returns first, even past a GOSUB made inside it.
                 if (callDepth > 0) {
@@ -351,6 +365,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (gosubDepth < kGosubLimit) gosubReturns[gosubDepth++] = static_cast<uint16_t>(at);
                 at = target;
                 break;
+            // --- Procedures ---
             case CALL: {
                 if (!readU16(&target) || !readU16(&operand)) goto finished;
                 if (stackCount < operand) goto finished;
@@ -381,6 +396,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (k != 0) defineList(numbers, stackItems + stackCount, k);
                 break;
             }
+            // --- Counted loops ---
             case REPEAT: {
                 if (!pop(in, 1)) goto finished;
                 // A 17th nested loop still runs but is not recorded.
@@ -417,6 +433,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 at = after - 1;
                 break;
             }
+            // --- Variables ---
             case LOAD: {
                 if (!readU16(&operand)) goto finished;
                 const float* variable = lookup(operand);
@@ -434,6 +451,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (!readU16(&operand) || !pop(in, 1)) goto finished;
                 define(operand, in[0]);
                 break;
+            // --- Numbers ---
             case RANDOM:
                 if (!push(nextRandom(&freeRandom))) goto finished;
                 break;
@@ -455,6 +473,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
             case ABS:
                 if (!unary(absolute)) goto finished;
                 break;
+            // --- Turtle ---
             case PEN_UP: builder->penUp(); break;
             case PEN_DOWN: builder->penDown = true; break;
             case CLOSE: builder->closeStrip(); break;
@@ -507,6 +526,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (!pop(in, 2)) goto finished;
                 builder->face(planePoint(in));
                 break;
+            // --- Colours ---
             case RGB:
                 if (!pop(in, 3)) goto finished;
                 builder->color = {in[0], in[1], in[2], 1.0f};
@@ -543,6 +563,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 builder->setBackground(c.r, c.g, c.b, c.a);
                 break;
             }
+            // --- Saved states and music time ---
             case PUSH_STATE: builder->pushState(); break;
             case POP_STATE:
                 if (!builder->popState()) goto finished;
@@ -572,6 +593,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
             case BAR_COUNT:
                 if (!push(tempo <= 0.0f ? 0.0f : static_cast<float>(truncToInt32(bars())))) goto finished;
                 break;
+            // --- Markers, relative moves, progress, arcs ---
             case HEAD_MARK_ON: builder->headMark = true; break;
             case HEAD_MARK_OFF: builder->headMark = false; break;
             case TAIL_MARK_ON: builder->tailMark = true; break;

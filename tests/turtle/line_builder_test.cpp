@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -163,6 +164,21 @@ TEST(LineBuilder, TurnsAndFaces) {
     b.turn(45.0f);
     EXPECT_EQ(b.heading.x, 0.0f);
     EXPECT_EQ(b.heading.y, 0.0f);
+}
+
+TEST(LineBuilder, RepeatedTurnAnglesGiveTheSameBits) {
+    // More distinct angles than a builder remembers, revisited out of order: each turn must match
+    // the same turn made by a builder that has never turned before.
+    const float angles[] = {10, 20, 30, 40, 50, 10, -0.0f, 0.0f, 20, 60, 30, 10, 70, 40, 10, 1e9f, 50};
+    LineBuilder turning;
+    for (const float a : angles) {
+        LineBuilder fresh;
+        fresh.heading = turning.heading;
+        fresh.turn(a);
+        turning.turn(a);
+        EXPECT_EQ(std::bit_cast<uint32_t>(turning.heading.x), std::bit_cast<uint32_t>(fresh.heading.x)) << a;
+        EXPECT_EQ(std::bit_cast<uint32_t>(turning.heading.y), std::bit_cast<uint32_t>(fresh.heading.y)) << a;
+    }
 }
 
 TEST(LineBuilder, ArcSegmentCounts) {

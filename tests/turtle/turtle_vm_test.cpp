@@ -88,6 +88,14 @@ TEST_F(Vm, EndingsAndFailures) {
     }
 }
 
+TEST_F(Vm, ProgramsBeyond16BitOffsetsFailAtOnce) {
+    std::vector<uint8_t> program(65535, PEN_DOWN);
+    program.back() = END;
+    EXPECT_TRUE(run(program));
+    program.insert(program.begin(), END);
+    EXPECT_FALSE(run(program));
+}
+
 TEST_F(Vm, StackHoldsAtMost256Values) {
     Code full;
     for (int i = 0; i < 256; ++i) full.push(static_cast<float>(i));
@@ -184,6 +192,16 @@ TEST_F(Vm, LoopEndScan) {
     operands.push(0).op(REPEAT).push(trap).op(PARAMS).u16(2).u16(0x1818).u16(0x1818);
     operands.withVariable(LOAD, 0x1818).call("x", 0x1818).label("x").op(END_REPEAT).push(5);
     EXPECT_EQ(result(operands), 5.0f);
+
+    // Two skipped blocks whose scans start 64 bytes apart, passed three times each: every scan
+    // must find its own END_REPEAT, however the interpreter remembers earlier scans.
+    Code apart;
+    apart.push(0).local(0).push(3).op(REPEAT).push(0).op(REPEAT);
+    const size_t firstScan = apart.bytes.size();
+    apart.push(1).op(DROP).op(END_REPEAT);
+    while (apart.bytes.size() + 6 != firstScan + 64) apart.op(PEN_DOWN);
+    apart.push(0).op(REPEAT).push(2).op(DROP).op(END_REPEAT).load(0).push(1).op(ADD).local(0).op(END_REPEAT).load(0);
+    EXPECT_EQ(result(apart), 3.0f);
 
     // A nested REPEAT inside a skipped body needs its own END_REPEAT.
     Code nested;
