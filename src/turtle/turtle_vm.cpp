@@ -143,10 +143,11 @@ bool TurtleVm::execute(LineBuilder* builder) {
     uint64_t steps = 0;
     bool succeeded = false;
     // The operand stack lives in locals while the run lasts, so that it stays in registers
-    // across the builder calls; it is written back when the run ends.
-    float* stackItems = stack.items;
+    // across the builder calls; its count is written back when the run ends. It gets its full
+    // size in the first run, so that a push checks only the limit.
+    stack.reserve(kStackLimit);
+    float* const stackItems = stack.items;
     uint64_t stackCount = 0;
-    uint64_t stackCapacity = stack.capacity;
 
     // Operand reads and stack access; each returns false when the instruction fails.
     auto readU16 = [&](uint16_t* value) {
@@ -162,13 +163,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
         return true;
     };
     auto push = [&](float value) {
-        if (stackCount == stackCapacity) {
-            if (stackCount >= kStackLimit) return false;
-            stack.count = stackCount;
-            stack.grow();
-            stackItems = stack.items;
-            stackCapacity = stack.capacity;
-        }
+        if (stackCount == kStackLimit) return false;
         stackItems[stackCount++] = value;
         return true;
     };
