@@ -56,18 +56,9 @@ void LineBuilder::reset() {
 }
 
 void LineBuilder::vertex(Vec3 p, float marker) {
-    // Written in place: building a vertex first and copying it in costs a third of the time.
-    if (vertices.count == vertices.capacity) vertices.grow();
-    if (indices.count == indices.capacity) indices.grow();
     const uint32_t number = static_cast<uint32_t>(vertices.count);
-    LineVertex& v = vertices.items[number];
-    v.position = p;
-    v.thickness = thickness;
-    v.normal = {marker, 0.0f, -1.0f};
-    v.color = color;
-    v.progress = progress;
-    vertices.count = number + 1u;
-    indices.items[indices.count++] = number;
+    vertices.push({p, thickness, {marker, 0.0f, -1.0f}, color, progress});
+    indices.push(number);
     dirty = true;
 }
 
@@ -212,15 +203,11 @@ void LineBuilder::setBackground(float r, float g, float b, float a) {
     backgroundSet = true;
 }
 
-void LineBuilder::pushState() {
-    if (states.count == states.capacity) states.grow();
-    states.items[states.count++] = {position, heading, penDown, thickness, color, progress, keepProgress};
-}
+void LineBuilder::pushState() { states.push({position, heading, penDown, thickness, color, progress, keepProgress}); }
 
 bool LineBuilder::popState() {
     if (states.count == 0) return false;
-    // moveTo adds vertices and indices only, so the saved state stays where it is.
-    const TurtleState& saved = states.items[states.count - 1];
+    const TurtleState saved = states[states.count - 1];
     const bool keep = keepProgress;
     moveTo(saved.position);
     heading = saved.heading;
