@@ -195,8 +195,16 @@ bool TurtleVm::execute(LineBuilder* builder) {
         top[0] = f(top[0]);
         return true;
     };
+    // The innermost scope's mask and entries, kept in locals: most lookups end there.
+    uint64_t topMask = 0;
+    float* topValues = nullptr;
+    auto refreshTop = [&] {
+        topMask = scopeDepth > 0 ? scopes[scopeDepth - 1].definedMask : 0;
+        topValues = scopeDepth > 0 ? scopes[scopeDepth - 1].values.items : nullptr;
+    };
     auto lookup = [&](uint16_t n) -> float* {
         if (n < kScopeVariables) {
+            if ((topMask >> n) & 1u) return topValues + n;
             for (uint32_t j = scopeDepth; j-- > 0;) {
                 if ((scopes[j].definedMask >> n) & 1u) return scopes[j].values.items + n;
             }
@@ -335,6 +343,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                     if (stackCount > frame.base) stackCount = frame.base;
                     at = frame.returnPc;
                     callDepth -= 1;
+                    refreshTop();
                 } else if (gosubDepth > 0) {
                     at = gosubReturns[gosubDepth - 1];
                     gosubDepth -= 1;
@@ -373,6 +382,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 scope.values.count = 0;
                 scope.definedMask = 0;
                 scopeDepth += 1;
+                refreshTop();
                 at = target;
                 break;
             }
@@ -388,7 +398,10 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 }
                 // The first listed variable takes the value pushed first.
                 stackCount -= k;
-                if (k != 0) defineList(numbers, stackItems + stackCount, k);
+                if (k != 0) {
+                    defineList(numbers, stackItems + stackCount, k);
+                    refreshTop();
+                }
                 break;
             }
             // --- Counted loops ---
@@ -445,6 +458,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
             case LOCAL:
                 if (!readU16(&operand) || !pop(in, 1)) goto finished;
                 define(operand, in[0]);
+                refreshTop();
                 break;
             // --- Numbers ---
             case RANDOM:
