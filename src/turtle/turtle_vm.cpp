@@ -151,26 +151,29 @@ bool TurtleVm::execute(LineBuilder* builder) {
 
     // Operand reads and stack access; each returns false when the instruction fails.
     auto readU16 = [&](uint16_t* value) {
-        if (at + 2 > end) return false;
+        if (at + 2 > end) [[unlikely]]
+            return false;
         *value = loadU16(bytes + at);
         at += 2;
         return true;
     };
     auto readF32 = [&](float* value) {
-        if (at + 4 > end) return false;
+        if (at + 4 > end) [[unlikely]]
+            return false;
         *value = loadF32(bytes + at);
         at += 4;
         return true;
     };
     auto push = [&](float value) {
-        if (stackCount == kStackLimit) return false;
+        if (stackCount == kStackLimit) [[unlikely]]
+            return false;
         stackItems[stackCount++] = value;
         return true;
     };
     // Takes the top n values off the stack, deepest first into out. A stack that holds fewer
     // loses them all, as popping one by one would.
     auto pop = [&](float* out, uint32_t n) {
-        if (stackCount < n) {
+        if (stackCount < n) [[unlikely]] {
             stackCount = 0;
             return false;
         }
@@ -180,7 +183,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
     };
     // Replaces the top two values a b by f(a, b).
     auto binary = [&](auto f) {
-        if (stackCount < 2) {
+        if (stackCount < 2) [[unlikely]] {
             stackCount = 0;
             return false;
         }
@@ -190,7 +193,8 @@ bool TurtleVm::execute(LineBuilder* builder) {
         return true;
     };
     auto unary = [&](auto f) {
-        if (stackCount == 0) return false;
+        if (stackCount == 0) [[unlikely]]
+            return false;
         float* top = stackItems + stackCount - 1;
         top[0] = f(top[0]);
         return true;
