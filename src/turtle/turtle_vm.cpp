@@ -143,39 +143,37 @@ bool TurtleVm::execute(LineBuilder* builder) {
     uint64_t steps = 0;
     bool succeeded = false;
     // The operand stack lives in locals while the run lasts, so that it stays in registers
-    // across the builder calls; it is written back when the run ends.
-    float* stackItems = stack.items;
+    // across the builder calls; its count is written back when the run ends. It gets its full
+    // size in the first run, so that a push checks only the limit.
+    stack.reserve(kStackLimit);
+    float* const stackItems = stack.items;
     uint64_t stackCount = 0;
-    uint64_t stackCapacity = stack.capacity;
 
     // Operand reads and stack access; each returns false when the instruction fails.
     auto readU16 = [&](uint16_t* value) {
-        if (at + 2 > end) return false;
+        if (at + 2 > end) [[unlikely]]
+            return false;
         *value = loadU16(bytes + at);
         at += 2;
         return true;
     };
     auto readF32 = [&](float* value) {
-        if (at + 4 > end) return false;
+        if (at + 4 > end) [[unlikely]]
+            return false;
         *value = loadF32(bytes + at);
         at += 4;
         return true;
     };
     auto push = [&](float value) {
-        if (stackCount == stackCapacity) {
-            if (stackCount >= kStackLimit) return false;
-            stack.count = stackCount;
-            stack.grow();
-            stackItems = stack.items;
-            stackCapacity = stack.capacity;
-        }
+        if (stackCount == kStackLimit) [[unlikely]]
+            return false;
         stackItems[stackCount++] = value;
         return true;
     };
     // Takes the top n values off the stack, deepest first into out. A stack that holds fewer
     // loses them all, as popping one by one would.
     auto pop = [&](float* out, uint32_t n) {
-        if (stackCount < n) {
+        if (stackCount < n) [[unlikely]] {
             stackCount = 0;
             return false;
         }
@@ -185,7 +183,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
     };
     // Replaces the top two values a b by f(a, b).
     auto binary = [&](auto f) {
-        if (stackCount < 2) {
+        if (stackCount < 2) [[unlikely]] {
             stackCount = 0;
             return false;
         }
@@ -195,13 +193,22 @@ bool TurtleVm::execute(LineBuilder* builder) {
         return true;
     };
     auto unary = [&](auto f) {
-        if (stackCount == 0) return false;
+        if (stackCount == 0) [[unlikely]]
+            return false;
         float* top = stackItems + stackCount - 1;
         top[0] = f(top[0]);
         return true;
     };
+    // The innermost scope's mask and entries, kept in locals: most lookups end there.
+    uint64_t topMask = 0;
+    float* topValues = nullptr;
+    auto refreshTop = [&] {
+        topMask = scopeDepth > 0 ? scopes[scopeDepth - 1].definedMask : 0;
+        topValues = scopeDepth > 0 ? scopes[scopeDepth - 1].values.items : nullptr;
+    };
     auto lookup = [&](uint16_t n) -> float* {
         if (n < kScopeVariables) {
+            if ((topMask >> n) & 1u) return topValues + n;
             for (uint32_t j = scopeDepth; j-- > 0;) {
                 if ((scopes[j].definedMask >> n) & 1u) return scopes[j].values.items + n;
             }
@@ -340,6 +347,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                     if (stackCount > frame.base) stackCount = frame.base;
                     at = frame.returnPc;
                     callDepth -= 1;
+                    refreshTop();
                 } else if (gosubDepth > 0) {
                     at = gosubReturns[gosubDepth - 1];
                     gosubDepth -= 1;
@@ -378,6 +386,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 scope.values.count = 0;
                 scope.definedMask = 0;
                 scopeDepth += 1;
+                refreshTop();
                 at = target;
                 break;
             }
@@ -393,7 +402,10 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 }
                 // The first listed variable takes the value pushed first.
                 stackCount -= k;
-                if (k != 0) defineList(numbers, stackItems + stackCount, k);
+                if (k != 0) {
+                    defineList(numbers, stackItems + stackCount, k);
+                    refreshTop();
+                }
                 break;
             }
             // --- Counted loops ---
@@ -450,6 +462,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
             case LOCAL:
                 if (!readU16(&operand) || !pop(in, 1)) goto finished;
                 define(operand, in[0]);
+                refreshTop();
                 break;
             // --- Numbers ---
             case RANDOM:
