@@ -19,8 +19,9 @@ function(vexlit_product_target target)
 endfunction()
 
 # Tools, tests and benchmarks: same warnings, the standard library's exceptions allowed.
+# Quirk: GCC 12 at -O3 reports a false -Wrestrict inside libstdc++'s string concatenation.
 function(vexlit_host_target target)
-  target_compile_options(${target} PRIVATE ${VEXLIT_WARNINGS})
+  target_compile_options(${target} PRIVATE ${VEXLIT_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 # Links an executable against one platform backend (posix, sdl or headless) and the
