@@ -14,8 +14,6 @@
 #include "render/line_renderer.h"
 #include "show_capture.h"
 #include "turtle/program_item.h"
-#include "turtle/reveal.h"
-#include "turtle/turtle_vm.h"
 
 namespace {
 
@@ -33,11 +31,9 @@ std::vector<ProgramItem*> itemsOf(const ShowPlayer& player) {
 void runItems(const std::vector<ProgramItem*>& items, float t, bool upload) {
     for (ProgramItem* item : items) {
         if (t < item->entry.start || t >= item->entry.end) continue;
-        LineBuilder& builder = item->renderer->builder;
-        builder.reset();
-        item->vm->run(item->entry.program, item->entry.programLength, &builder, t, item->tempo, item->beatsPerBar,
-                      static_cast<uint32_t>(periodSeed(item->entry, t)));
+        item->buildFrame(t);
         if (!upload) continue;
+        const LineBuilder& builder = item->renderer->builder;
         gl.glBindBuffer(GL_ARRAY_BUFFER, item->renderer->vertexBuffer);
         gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(builder.vertices.count * sizeof(LineVertex)),
                         builder.vertices.items, GL_DYNAMIC_DRAW);

@@ -20,12 +20,16 @@ void ProgramItem::init() {
     Group::init();
 }
 
+void ProgramItem::buildFrame(float t) {
+    renderer->builder.reset();
+    vm->run(entry.program, entry.programLength, &renderer->builder, t, tempo, beatsPerBar,
+            static_cast<uint32_t>(periodSeed(entry, t)));
+}
+
 void ProgramItem::update(float t) {
     if (t < entry.start || t >= entry.end) return;
-    LineBuilder& builder = renderer->builder;
-    builder.reset();
-    vm->run(entry.program, entry.programLength, &builder, t, tempo, beatsPerBar,
-            static_cast<uint32_t>(periodSeed(entry, t)));
+    buildFrame(t);
+    const LineBuilder& builder = renderer->builder;
     const RevealWindow reveal = revealAt(entry, t);
     renderer->lineProgress[0] = reveal.tail * builder.maxProgress;
     renderer->lineProgress[1] = reveal.head * builder.maxProgress;

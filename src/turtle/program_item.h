@@ -21,6 +21,8 @@ struct ProgramItem : Group {
     ProgramItem(const ShowEntry& row, float windowAspect);
     ~ProgramItem() override;
 
+    // Resets the builder and runs the program for show time `t` with this period's seed.
+    void buildFrame(float t);
     void update(float t) override;
     void init() override;
 };
