@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/headless/headless_context.h"
 
 namespace {
@@ -30,7 +32,11 @@ struct GlTest : ::testing::Test {
 
 TEST_F(GlTest, TableIsCompleteAndKnowsTheShadingVersion) {
     EXPECT_GE(gl.glslVersion, 430);
-    EXPECT_EQ(gl.glslVersion, context.glslVersion);
+    int major = 0, minor = 0;
+    ASSERT_EQ(std::sscanf(reinterpret_cast<const char*>(gl.glGetString(GL_SHADING_LANGUAGE_VERSION)), "%d.%d", &major,
+                          &minor),
+              2);
+    EXPECT_EQ(gl.glslVersion, major * 100 + minor);
 }
 
 TEST_F(GlTest, NullSourceReturnsOneAndAttachesNothing) {

@@ -14,15 +14,6 @@
 
 namespace {
 
-struct EglState {
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLContext context = EGL_NO_CONTEXT;
-    GLuint colorBuffer = 0;
-    GLuint depthBuffer = 0;
-};
-
-EglState egl;
-
 template <class F>
 F proc(const char* name) {
     return reinterpret_cast<F>(eglGetProcAddress(name));
@@ -51,19 +42,11 @@ EGLContext createContext(EGLDisplay display) {
     return EGL_NO_CONTEXT;
 }
 
-int parseGlslVersion(const char* text) {
-    if (text == nullptr) return 0;
-    int major = 0;
-    int minor = 0;
-    if (std::sscanf(text, "%d.%d", &major, &minor) != 2) return 0;
-    return major * 100 + minor;
-}
-
 }  // namespace
 
 bool headlessContextCreate(uint32_t width, uint32_t height, HeadlessContext* context, const char** error) {
-    egl.display = openSurfacelessDisplay();
-    if (egl.display == EGL_NO_DISPLAY || eglInitialize(egl.display, nullptr, nullptr) == EGL_FALSE) {
+    const EGLDisplay display = openSurfacelessDisplay();
+    if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) == EGL_FALSE) {
         *error = "no EGL surfaceless display (is Mesa's EGL installed?)";
         return false;
     }
@@ -71,9 +54,9 @@ bool headlessContextCreate(uint32_t width, uint32_t height, HeadlessContext* con
         *error = "EGL offers no desktop OpenGL";
         return false;
     }
-    egl.context = createContext(egl.display);
-    if (egl.context == EGL_NO_CONTEXT ||
-        eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl.context) == EGL_FALSE) {
+    const EGLContext eglContext = createContext(display);
+    if (eglContext == EGL_NO_CONTEXT ||
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, eglContext) == EGL_FALSE) {
         *error = "no OpenGL 4.3+ compatibility context";
         return false;
     }
@@ -89,15 +72,17 @@ bool headlessContextCreate(uint32_t width, uint32_t height, HeadlessContext* con
     GLuint framebuffer = 0;
     genFramebuffers(1, &framebuffer);
     bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    genRenderbuffers(1, &egl.colorBuffer);
-    bindRenderbuffer(GL_RENDERBUFFER, egl.colorBuffer);
+    GLuint colorBuffer = 0;
+    genRenderbuffers(1, &colorBuffer);
+    bindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
     renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, egl.colorBuffer);
-    genRenderbuffers(1, &egl.depthBuffer);
-    bindRenderbuffer(GL_RENDERBUFFER, egl.depthBuffer);
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+    GLuint depthBuffer = 0;
+    genRenderbuffers(1, &depthBuffer);
+    bindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
     renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width),
                         static_cast<GLsizei>(height));
-    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, egl.depthBuffer);
+    framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
     bindRenderbuffer(GL_RENDERBUFFER, 0);
     if (checkStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         *error = "the offscreen framebuffer is incomplete";
@@ -110,7 +95,6 @@ bool headlessContextCreate(uint32_t width, uint32_t height, HeadlessContext* con
     context->width = width;
     context->height = height;
     context->framebuffer = framebuffer;
-    context->glslVersion = parseGlslVersion(reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
     return true;
 }
 
@@ -121,14 +105,6 @@ void headlessReadPixels(const HeadlessContext& context, uint8_t* rgba) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, static_cast<GLsizei>(context.width), static_cast<GLsizei>(context.height), GL_RGBA,
                  GL_UNSIGNED_BYTE, rgba);
-}
-
-void headlessContextDestroy(HeadlessContext* context) {
-    eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroyContext(egl.display, egl.context);
-    eglTerminate(egl.display);
-    egl = {};
-    *context = {};
 }
 
 void* glProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }

@@ -9,12 +9,11 @@ struct HeadlessContext {
     uint32_t width;
     uint32_t height;
     uint32_t framebuffer;  // GL name of the stand-in back buffer
-    int glslVersion;       // e.g. 450, as the context reports it
 };
 
 // Creates an EGL surfaceless context (compatibility profile, 4.6 when offered) and makes it
-// current. Returns false, with a reason in `error`, when no such context can be had.
+// current; it lives until the process ends, as the show's own does. Returns false, with a
+// reason in `error`, when no such context can be had.
 bool headlessContextCreate(uint32_t width, uint32_t height, HeadlessContext* context, const char** error);
 // Reads the stand-in back buffer as RGBA8, bottom row first.
 void headlessReadPixels(const HeadlessContext& context, uint8_t* rgba);
-void headlessContextDestroy(HeadlessContext* context);
