@@ -135,7 +135,3 @@ float rtPowF(float a, float b) {
     const float scale = std::bit_cast<float>(static_cast<uint32_t>(n + 127) << 23);
     return r * scale;
 }
-
-double rtSqrt(double x) { return __builtin_sqrt(x); }
-
-float rtSqrtF(float x) { return __builtin_sqrtf(x); }

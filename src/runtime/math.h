@@ -10,5 +10,6 @@ float rtPowF(float a, float b);     // exact for small integer exponents, else l
 double rtSin(double x);             // reduced with round-half-away, odd polynomial to x^15
 float rtSinF(float x);              // reduced with truncation, odd polynomial to x^9
 float rtCosF(float x);              // rtSinF(x + the float just below pi/2)
-double rtSqrt(double x);            // correctly rounded
-float rtSqrtF(float x);             // correctly rounded
+// Correctly rounded; inline, since the line builder measures every segment with one.
+inline double rtSqrt(double x) { return __builtin_sqrt(x); }
+inline float rtSqrtF(float x) { return __builtin_sqrtf(x); }
