@@ -32,6 +32,7 @@ bad "$work/none/a.png" --time 1 --out "$work/none/a.png"
 bad "$work/s.png" --sheet --step 0 --out "$work/s.png"
 bad "$work/v.mp4" --from 10 --to 5 --fps 30 --out "$work/v.mp4"
 bad "$work/v.mp4" --from 0 --to 1 --fps 0 --out "$work/v.mp4"
+bad "$work/v.mp4" --size 16x16 --from 0.01 --to 0.02 --fps 1 --out "$work/v.mp4"
 if PATH=/nonexistent "$capture" --from 0 --to 1 --fps 10 --out "$work/v.mp4" 2>"$work/err"; then
     fail "video without ffmpeg exited 0"
 fi

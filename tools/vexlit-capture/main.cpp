@@ -178,10 +178,12 @@ void video(ShowCapture& capture, const Options& options) {
     checkTime("--from", *options.from, capture.endTime());
     checkTime("--to", *options.to, capture.endTime());
     if (*options.to <= *options.from) die("--to must lie after --from");
-    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) die("ffmpeg is not installed");
-
     const size_t first = static_cast<size_t>(std::ceil(*options.from * *options.fps - 1e-9));
     const size_t last = static_cast<size_t>(std::floor(*options.to * *options.fps + 1e-9));
+    // A range that falls between two frame times holds none, and ffmpeg would write an empty video.
+    if (last < first) die("no frame time between --from and --to at this --fps");
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) die("ffmpeg is not installed");
+
     const std::string temporary = options.out + ".part.mp4";
     char command[1024];
     std::snprintf(command, sizeof command,
