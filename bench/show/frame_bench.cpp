@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/headless/headless_context.h"
-#include "render/gl_functions.h"
 #include "render/glow_group.h"
 #include "render/line_renderer.h"
 #include "show_capture.h"
@@ -30,16 +29,9 @@ std::vector<ProgramItem*> itemsOf(const ShowPlayer& player) {
 // What an item's update does on the CPU before drawing: reset, run, and the dirty upload.
 void runItems(const std::vector<ProgramItem*>& items, float t, bool upload) {
     for (ProgramItem* item : items) {
-        if (t < item->entry.start || t >= item->entry.end) continue;
+        if (!item->activeAt(t)) continue;
         item->buildFrame(t);
-        if (!upload) continue;
-        const LineBuilder& builder = item->renderer->builder;
-        gl.glBindBuffer(GL_ARRAY_BUFFER, item->renderer->vertexBuffer);
-        gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(builder.vertices.count * sizeof(LineVertex)),
-                        builder.vertices.items, GL_DYNAMIC_DRAW);
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, item->renderer->indexBuffer);
-        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(builder.indices.count * 4),
-                        builder.indices.items, GL_DYNAMIC_DRAW);
+        if (upload) item->renderer->upload();
     }
 }
 

@@ -84,7 +84,7 @@ void LineRenderer::buildBackgroundProgram() {
     backgroundColorLocation = gl.glGetUniformLocation(backgroundProgram->program, "bgColor");
 }
 
-void LineRenderer::draw() {
+void LineRenderer::upload() {
     if (builder.stripOpen) builder.endStrip(kMarkerMove);
 
     gl.glBindVertexArray(vertexArray);
@@ -98,6 +98,10 @@ void LineRenderer::draw() {
         checkGlError();
         builder.dirty = false;
     }
+}
+
+void LineRenderer::draw() {
+    upload();
 
     if (builder.backgroundSet) {
         // A program run asks through the builder alone, so the first such frame builds the

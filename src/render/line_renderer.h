@@ -42,8 +42,9 @@ struct LineRenderer : ShaderProgram {
     // The builder's setBackground, which on a renderer also builds the background program the
     // first time; later calls only change the colour.
     void setBackground(float r, float g, float b, float a);
-    // Ends an open strip, uploads the geometry if it changed, fills the background if asked,
-    // then draws every strip in one indexed draw.
+    // Ends an open strip and uploads the geometry if it changed; leaves the vertex array bound.
+    void upload();
+    // Uploads, fills the background if asked, then draws every strip in one indexed draw.
     void draw();
 
   private:

@@ -27,7 +27,7 @@ void ProgramItem::buildFrame(float t) {
 }
 
 void ProgramItem::update(float t) {
-    if (t < entry.start || t >= entry.end) return;
+    if (!activeAt(t)) return;
     buildFrame(t);
     const LineBuilder& builder = renderer->builder;
     const RevealWindow reveal = revealAt(entry, t);

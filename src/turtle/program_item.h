@@ -21,6 +21,8 @@ struct ProgramItem : Group {
     ProgramItem(const ShowEntry& row, float windowAspect);
     ~ProgramItem() override;
 
+    // Whether show time `t` lies in the entry's span [start, end).
+    bool activeAt(float t) const { return !(t < entry.start || t >= entry.end); }
     // Resets the builder and runs the program for show time `t` with this period's seed.
     void buildFrame(float t);
     void update(float t) override;
