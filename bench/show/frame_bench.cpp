@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,12 +26,16 @@ std::vector<ProgramItem*> itemsOf(const ShowPlayer& player) {
 }
 
 // What an item's update does on the CPU before drawing: reset, run, and the dirty upload.
-void runItems(const std::vector<ProgramItem*>& items, float t, bool upload) {
+// Returns the vertices the program runs built.
+uint64_t runItems(const std::vector<ProgramItem*>& items, float t, bool upload) {
+    uint64_t vertices = 0;
     for (ProgramItem* item : items) {
         if (!item->activeAt(t)) continue;
         item->buildFrame(t);
+        vertices += item->renderer->builder.vertices.count;
         if (upload) item->renderer->upload();
     }
+    return vertices;
 }
 
 uint32_t gWidth = 1280;
@@ -41,7 +44,7 @@ uint32_t gHeight = 720;
 struct Shows {
     ShowCapture capture;
     std::vector<ProgramItem*> items;
-    std::vector<float> busiest;  // the five frame times with the most CPU work
+    std::vector<float> busiest;  // the five frame times that build the most vertices
 };
 
 Shows& shows() {
@@ -53,16 +56,16 @@ Shows& shows() {
             std::exit(1);
         }
         s->items = itemsOf(s->capture.player());
-        // Survey the whole show at 60 fps and keep the costliest frames.
-        std::vector<std::pair<double, float>> costs;
+        // Survey the whole show at 60 fps and keep the frames that build the most vertices: a
+        // count, unlike one timed pass, picks the same frames on every run. Equal counts keep
+        // show order.
+        std::vector<std::pair<uint64_t, float>> work;
         for (int frame = 0; frame <= 154 * 60; ++frame) {
             const float t = static_cast<float>(frame / 60.0);
-            const auto begin = std::chrono::steady_clock::now();
-            runItems(s->items, t, false);
-            costs.emplace_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), t);
+            work.emplace_back(runItems(s->items, t, false), t);
         }
-        std::sort(costs.rbegin(), costs.rend());
-        for (int i = 0; i < 5; ++i) s->busiest.push_back(costs[i].second);
+        std::stable_sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (int i = 0; i < 5; ++i) s->busiest.push_back(work[i].second);
         return s;
     }();
     return *shared;
