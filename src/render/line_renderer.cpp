@@ -73,11 +73,6 @@ void LineRenderer::fetchUniformLocations() {
     turtleVisibilityLocation = gl.glGetUniformLocation(program, "turtleVisibility");
 }
 
-void LineRenderer::setBackground(float r, float g, float b, float a) {
-    builder.setBackground(r, g, b, a);
-    if (backgroundProgram == nullptr) buildBackgroundProgram();
-}
-
 void LineRenderer::buildBackgroundProgram() {
     backgroundProgram = new ShaderProgram;
     backgroundProgram->build(kBackgroundVertexShader, nullptr, kBackgroundFragmentShader);
@@ -104,8 +99,7 @@ void LineRenderer::draw() {
     upload();
 
     if (builder.backgroundSet) {
-        // A program run asks through the builder alone, so the first such frame builds the
-        // program here when setBackground above has not.
+        // A program run asks through the builder alone, so the first such frame builds it.
         if (backgroundProgram == nullptr) buildBackgroundProgram();
         gl.glBindVertexArray(0);
         gl.glUseProgramObjectARB(backgroundProgram->program);

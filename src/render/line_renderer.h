@@ -27,7 +27,7 @@ struct LineRenderer : ShaderProgram {
     float aspect;                                        // window width / height
     float lineProgress[2] = {0.0f, 1.0f};                // tail, head of the visible progress window
     float sceneTransform[4] = {1.0f, 1.0f, 0.0f, 0.0f};  // scale x, y, offset x, y
-    ShaderProgram* backgroundProgram = nullptr;          // built on the first background request
+    ShaderProgram* backgroundProgram = nullptr;          // built by the first draw that asks for a background
     GLint backgroundColorLocation = -1;                  // "bgColor" in backgroundProgram
     LineBuilder builder;
 
@@ -39,9 +39,6 @@ struct LineRenderer : ShaderProgram {
     void bindAttributeLocations() override;
     void fetchUniformLocations() override;
 
-    // The builder's setBackground, which on a renderer also builds the background program the
-    // first time; later calls only change the colour.
-    void setBackground(float r, float g, float b, float a);
     // Ends an open strip and uploads the geometry if it changed; leaves the vertex array bound.
     void upload();
     // Uploads, fills the background if asked, then draws every strip in one indexed draw.

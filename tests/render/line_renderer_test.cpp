@@ -237,16 +237,19 @@ TEST_F(LineRendererTest, StripsShareOneDrawAndStaySeparate) {
 }
 
 TEST_F(LineRendererTest, BackgroundProgramIsBuiltOnceAndFollowsTheRequest) {
+    // A program run reaches the builder only; the first draw with the request builds it.
     LineRenderer renderer(1.0f);
     EXPECT_EQ(renderer.backgroundProgram, nullptr);
-    renderer.setBackground(1.0f, 0.0f, 0.0f, 1.0f);
+    renderer.builder.setBackground(0.0f, 1.0f, 0.0f, 1.0f);
+    std::vector<Rgba8> pixels = drawOnBlack(renderer);
     const ShaderProgram* first = renderer.backgroundProgram;
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first->linkStatus, 0);
-    renderer.setBackground(0.0f, 0.0f, 1.0f, 1.0f);
-    EXPECT_EQ(renderer.backgroundProgram, first);
+    EXPECT_EQ(at(pixels, 5, 5).g, 255);
 
-    std::vector<Rgba8> pixels = drawOnBlack(renderer);
+    renderer.builder.setBackground(0.0f, 0.0f, 1.0f, 1.0f);
+    pixels = drawOnBlack(renderer);
+    EXPECT_EQ(renderer.backgroundProgram, first);
     for (const auto& [x, y] : {std::pair{0, 0}, {kSize - 1, 0}, {0, kSize - 1}, {kSize - 1, kSize - 1}}) {
         const Rgba8 p = at(pixels, x, y);
         EXPECT_EQ(p.r, 0);
@@ -256,13 +259,6 @@ TEST_F(LineRendererTest, BackgroundProgramIsBuiltOnceAndFollowsTheRequest) {
     renderer.builder.reset();  // a run without a background request draws none
     EXPECT_EQ(at(drawOnBlack(renderer), 5, 5).b, 0);
     EXPECT_EQ(renderer.backgroundProgram, first);
-
-    // A program run reaches the builder only; the first draw with the request builds it.
-    LineRenderer viaBuilder(1.0f);
-    viaBuilder.builder.setBackground(0.0f, 1.0f, 0.0f, 1.0f);
-    pixels = drawOnBlack(viaBuilder);
-    EXPECT_NE(viaBuilder.backgroundProgram, nullptr);
-    EXPECT_EQ(at(pixels, 5, 5).g, 255);
 }
 
 TEST_F(LineRendererTest, GeometryIsUploadedOnlyWhenDirty) {
