@@ -47,41 +47,38 @@
     X(void, glVertexAttribFormat,                                                                                \
       (GLuint attribIndex, GLint size, GLenum type, GLboolean normalized, GLuint relativeOffset))
 
-#define VEXLIT_GL_BASE_FUNCTIONS(X)                                                                                    \
-    X(void, glBegin, (GLenum mode))                                                                                    \
-    X(void, glBindTexture, (GLenum target, GLuint texture))                                                            \
-    X(void, glBlendFunc, (GLenum source, GLenum destination))                                                          \
-    X(void, glClear, (GLbitfield mask))                                                                                \
-    X(void, glClearColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                                   \
-    X(void, glColor3f, (GLfloat red, GLfloat green, GLfloat blue))                                                     \
-    X(void, glColor4f, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                                      \
-    X(void, glDeleteTextures, (GLsizei n, const GLuint* textures))                                                     \
-    X(void, glDisable, (GLenum capability))                                                                            \
-    X(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count))                                                   \
-    X(void, glDrawBuffer, (GLenum buffer))                                                                             \
-    X(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices))                            \
-    X(void, glEnable, (GLenum capability))                                                                             \
-    X(void, glEnd, ())                                                                                                 \
-    X(void, glFinish, ())                                                                                              \
-    X(void, glGenTextures, (GLsizei n, GLuint * textures))                                                             \
-    X(GLenum, glGetError, ())                                                                                          \
-    X(void, glGetIntegerv, (GLenum name, GLint * values))                                                              \
-    X(const GLubyte*, glGetString, (GLenum name))                                                                      \
-    X(void, glLoadIdentity, ())                                                                                        \
-    X(void, glMatrixMode, (GLenum mode))                                                                               \
-    X(void, glOrtho, (GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar))    \
-    X(void, glPopAttrib, ())                                                                                           \
-    X(void, glPopMatrix, ())                                                                                           \
-    X(void, glPushAttrib, (GLbitfield mask))                                                                           \
-    X(void, glPushMatrix, ())                                                                                          \
-    X(void, glReadPixels, (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels)) \
-    X(void, glTexCoord2f, (GLfloat s, GLfloat t))                                                                      \
-    X(void, glTexImage2D,                                                                                              \
-      (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border, GLenum format,   \
-       GLenum type, const void* pixels))                                                                               \
-    X(void, glTexParameteri, (GLenum target, GLenum name, GLint value))                                                \
-    X(void, glVertex2f, (GLfloat x, GLfloat y))                                                                        \
-    X(void, glVertex3f, (GLfloat x, GLfloat y, GLfloat z))                                                             \
+#define VEXLIT_GL_BASE_FUNCTIONS(X)                                                                                  \
+    X(void, glBegin, (GLenum mode))                                                                                  \
+    X(void, glBindTexture, (GLenum target, GLuint texture))                                                          \
+    X(void, glBlendFunc, (GLenum source, GLenum destination))                                                        \
+    X(void, glClear, (GLbitfield mask))                                                                              \
+    X(void, glClearColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                                 \
+    X(void, glColor3f, (GLfloat red, GLfloat green, GLfloat blue))                                                   \
+    X(void, glColor4f, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                                    \
+    X(void, glDisable, (GLenum capability))                                                                          \
+    X(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count))                                                 \
+    X(void, glDrawBuffer, (GLenum buffer))                                                                           \
+    X(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices))                          \
+    X(void, glEnable, (GLenum capability))                                                                           \
+    X(void, glEnd, ())                                                                                               \
+    X(void, glFinish, ())                                                                                            \
+    X(void, glGenTextures, (GLsizei n, GLuint * textures))                                                           \
+    X(GLenum, glGetError, ())                                                                                        \
+    X(void, glGetIntegerv, (GLenum name, GLint * values))                                                            \
+    X(const GLubyte*, glGetString, (GLenum name))                                                                    \
+    X(void, glLoadIdentity, ())                                                                                      \
+    X(void, glMatrixMode, (GLenum mode))                                                                             \
+    X(void, glOrtho, (GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar))  \
+    X(void, glPopAttrib, ())                                                                                         \
+    X(void, glPopMatrix, ())                                                                                         \
+    X(void, glPushAttrib, (GLbitfield mask))                                                                         \
+    X(void, glPushMatrix, ())                                                                                        \
+    X(void, glTexCoord2f, (GLfloat s, GLfloat t))                                                                    \
+    X(void, glTexImage2D,                                                                                            \
+      (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border, GLenum format, \
+       GLenum type, const void* pixels))                                                                             \
+    X(void, glTexParameteri, (GLenum target, GLenum name, GLint value))                                              \
+    X(void, glVertex3f, (GLfloat x, GLfloat y, GLfloat z))                                                           \
     X(void, glViewport, (GLint x, GLint y, GLsizei width, GLsizei height))
 
 struct GlFunctions {
