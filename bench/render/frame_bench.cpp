@@ -20,7 +20,7 @@ struct BusyItem final : Node {
     LineRenderer renderer;
     explicit BusyItem(float aspect) : renderer(aspect) {}
 
-    // 40 closed-ish rosette strips of 190 points each: 7,760 vertices, about a busy entry.
+    // 40 closed-ish rosette strips of 190 points each: 7,680 vertices, about a busy entry.
     void build(float time) {
         LineBuilder& b = renderer.builder;
         b.reset();

@@ -1,5 +1,5 @@
 // Cost of show frames: the CPU work of the busiest frames (every active item's program run,
-// line building and upload), and whole frames on the software renderer at two sizes.
+// line building and upload), and a whole frame on the software renderer at the --size asked.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
