@@ -15,14 +15,15 @@ struct AttributeFormat {
     GLuint location;
     GLint components;
     GLuint offset;
+    const char* name;  // in the vertex shader
 };
 
 constexpr AttributeFormat kAttributes[] = {
-    {kLinePositionLocation, 3, offsetof(LineVertex, position)},
-    {kLineThicknessLocation, 1, offsetof(LineVertex, thickness)},
-    {kLineNormalLocation, 3, offsetof(LineVertex, normal)},
-    {kLineColorLocation, 4, offsetof(LineVertex, color)},
-    {kLineProgressLocation, 1, offsetof(LineVertex, progress)},
+    {kLinePositionLocation, 3, offsetof(LineVertex, position), "pos"},
+    {kLineThicknessLocation, 1, offsetof(LineVertex, thickness), "thickness"},
+    {kLineNormalLocation, 3, offsetof(LineVertex, normal), "normal"},
+    {kLineColorLocation, 4, offsetof(LineVertex, color), "color"},
+    {kLineProgressLocation, 1, offsetof(LineVertex, progress), "progress"},
 };
 
 }  // namespace
@@ -59,11 +60,8 @@ LineRenderer::~LineRenderer() {
 }
 
 void LineRenderer::bindAttributeLocations() {
-    gl.glBindAttribLocation(program, kLinePositionLocation, "pos");
-    gl.glBindAttribLocation(program, kLineThicknessLocation, "thickness");
-    gl.glBindAttribLocation(program, kLineNormalLocation, "normal");
-    gl.glBindAttribLocation(program, kLineColorLocation, "color");
-    gl.glBindAttribLocation(program, kLineProgressLocation, "progress");
+    for (const AttributeFormat& attribute : kAttributes)
+        gl.glBindAttribLocation(program, attribute.location, attribute.name);
 }
 
 void LineRenderer::fetchUniformLocations() {
