@@ -14,6 +14,7 @@
 
 #include "image.h"
 #include "show_capture.h"
+#include "turtle/show_table.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ Options parse(int argc, char** argv) {
             options.sheet = true;
         } else if (option == "--row") {
             const double row = parseNumber(option, value());
-            if (row < 0 || row > 36 || row != std::floor(row)) die("--row wants a table row from 0 to 36");
+            if (row < 0 || row >= kShowEntryCount || row != std::floor(row))
+                die("--row wants a table row from 0 to " + std::to_string(kShowEntryCount - 1));
             options.rows.push_back(static_cast<uint32_t>(row));
         } else if (option == "--out") {
             options.out = value();
