@@ -3,7 +3,8 @@
 #   nor a backend's own header: those folders reach the system only through the seam.
 # - runtime/ includes nothing but a few freestanding standard headers and itself.
 set(os_headers "windows\\.h|winuser|wingdi|mmsystem|mmreg|msacm|dsound|SDL|GL/|EGL/|KHR/|X11/|pthread\\.h|unistd\\.h|sys/|dlfcn|gsm\\.h|gsm/|imgui")
-set(runtime_allowed "cstdint|cstddef|bit|new|type_traits|runtime/")
+# Whole names, so that <bit> does not let <bitset> through.
+set(runtime_allowed "cstdint|cstddef|bit|new|type_traits")
 set(failures "")
 
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/*.h ${ROOT}/*.cpp)
@@ -16,7 +17,7 @@ foreach(source ${sources})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" header "${line}")
     if(header MATCHES "^(${os_headers})" OR header MATCHES "^platform/[a-z0-9_]+/")
       list(APPEND failures "${source}: ${header}")
-    elseif(source MATCHES "^runtime/" AND NOT header MATCHES "^(${runtime_allowed})")
+    elseif(source MATCHES "^runtime/" AND NOT header MATCHES "^(${runtime_allowed})$" AND NOT header MATCHES "^runtime/")
       list(APPEND failures "${source}: ${header} (runtime takes only freestanding headers)")
     endif()
   endforeach()

@@ -10,6 +10,7 @@ struct PlatformLock;
 using ThreadEntry = void (*)(void* argument);
 
 // Starts at once; `highestPriority` asks for the highest normal priority the system grants.
+// The POSIX backend cannot raise an ordinary user's thread priority and ignores it.
 PlatformThread* threadCreate(ThreadEntry entry, void* argument, bool highestPriority);
 // Waits without time-out for the thread to end, then releases its handle.
 void threadJoin(PlatformThread* thread);

@@ -34,10 +34,20 @@ foreach(bad "--set;nonsense=0.5" "--set;volume=2" "--block;${DIR}/missing.blk" "
   if(rc EQUAL 0 OR NOT message MATCHES "^vexlit-synth: ")
     message(FATAL_ERROR "'${bad}' was accepted or unexplained: ${rc} ${message}")
   endif()
-  if(EXISTS ${DIR}/bad.wav OR EXISTS ${DIR}/bad.wav.part)
-    message(FATAL_ERROR "'${bad}' left an output file")
+  file(GLOB left ${DIR}/bad.wav*)
+  if(left)
+    message(FATAL_ERROR "'${bad}' left an output file: ${left}")
   endif()
 endforeach()
+
+# A write that fails only at the rename, onto a folder in the way, leaves no temporary file.
+file(MAKE_DIRECTORY ${DIR}/taken.wav)
+execute_process(COMMAND ${TOOL} --type 1 --note 60 --seconds 0.1 --out ${DIR}/taken.wav RESULT_VARIABLE rc
+                ERROR_VARIABLE message)
+file(GLOB left ${DIR}/taken.wav?*)
+if(rc EQUAL 0 OR NOT message MATCHES "^vexlit-synth: cannot rename " OR left)
+  message(FATAL_ERROR "a failed rename was not reported or left a file: ${rc} ${message} ${left}")
+endif()
 
 execute_process(COMMAND ${TOOL} --type 6 --list OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT listing MATCHES " 8  mix +0.5\n")

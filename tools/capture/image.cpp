@@ -3,58 +3,38 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <filesystem>
+#include "file_io.h"
 
 namespace {
 
-struct File {
-    FILE* handle;
-    explicit File(FILE* f) : handle(f) {}
-    ~File() {
-        if (handle != nullptr) std::fclose(handle);
-    }
-};
+void appendBytes(png_structp png, png_bytep data, size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
 
 }  // namespace
 
 bool writePng(const Image& image, const std::string& path, std::string* error) {
-    const std::string temporary = path + ".part";
-    bool ok = false;
-    {
-        File file(std::fopen(temporary.c_str(), "wb"));
-        if (file.handle == nullptr) {
-            *error = "cannot write " + path;
-            return false;
-        }
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        if (setjmp(png_jmpbuf(png)) == 0) {
-            png_init_io(png, file.handle);
-            png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-            png_write_info(png, info);
-            for (uint32_t y = 0; y < image.height; ++y) png_write_row(png, image.pixel(0, y));
-            png_write_end(png, nullptr);
-            ok = std::ferror(file.handle) == 0;
-        }
+    // Encoded in memory first, so only the finished file is written out.
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);
-        if (std::fclose(file.handle) != 0) ok = false;
-        file.handle = nullptr;
-    }
-    std::error_code ignored;
-    if (!ok) {
-        std::filesystem::remove(temporary, ignored);
         *error = "cannot write " + path;
         return false;
     }
-    std::filesystem::rename(temporary, path, ignored);
-    if (ignored) {
-        std::filesystem::remove(temporary, ignored);
-        *error = "cannot move the image into place at " + path;
-        return false;
-    }
-    return true;
+    png_set_write_fn(png, &bytes, appendBytes, [](png_structp) {});
+    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < image.height; ++y) png_write_row(png, image.pixel(0, y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    file_io::Failure failure;
+    if (file_io::writeFileAtomically(path, {bytes}, failure)) return true;
+    *error = failure.step == file_io::Failure::Step::rename ? "cannot move the image into place at " + path
+                                                            : "cannot write " + path;
+    return false;
 }
 
 bool readPng(const std::string& path, Image* image, std::string* error) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "file_io.h"
 #include "image.h"
 #include "show_capture.h"
 #include "turtle/show_table.h"
@@ -210,8 +211,9 @@ void video(ShowCapture& capture, const Options& options) {
         std::filesystem::remove(temporary, ignored);
         die("ffmpeg failed to encode " + options.out);
     }
-    std::filesystem::rename(temporary, options.out, ignored);
-    if (ignored) die("cannot move the video into place at " + options.out);
+    file_io::Failure failure;
+    if (!file_io::moveIntoPlace(temporary, options.out, failure))
+        die("cannot move the video into place at " + options.out);
 }
 
 }  // namespace

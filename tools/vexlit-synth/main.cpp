@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_io.h"
 #include "parameter_names.h"
 #include "synth/device.h"
 #include "synth/device_factory.h"
@@ -136,17 +137,6 @@ std::string applySet(Device* device, int type, const std::string& text) {
     return "";
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    uint8_t buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->insert(bytes->end(), buffer, buffer + got);
-    const bool ok = std::ferror(file) == 0 && bytes->size() < (1u << 30);
-    std::fclose(file);
-    return ok;
-}
-
 // x 32767 as float, truncated toward zero, clamped to the 16-bit range.
 int16_t toPcm(float sample) {
     const float v = sample * 32767.0f;
@@ -186,12 +176,14 @@ int main(int argc, char** argv) {
     }
 
     if (!o.block.empty()) {
-        std::vector<uint8_t> bytes;
-        if (!readFile(o.block, &bytes)) {
+        std::string bytes;
+        file_io::Failure failure;
+        // The device takes the size as an int.
+        if (!file_io::readFile(o.block, bytes, failure) || bytes.size() >= (1u << 30)) {
             device->destroy(1);
             return fail("cannot read block " + o.block);
         }
-        device->loadParameters(bytes.data(), static_cast<int>(bytes.size()));
+        device->loadParameters(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
     }
     for (const std::string& set : o.sets) {
         const std::string error = applySet(device, static_cast<int>(o.type), set);

@@ -2,7 +2,6 @@
 #include "platform/threads.h"
 
 #include <pthread.h>
-#include <sched.h>
 #include <time.h>
 
 struct PlatformThread {
@@ -31,17 +30,13 @@ void* threadTrampoline(void* raw) {
 
 }  // namespace
 
-PlatformThread* threadCreate(ThreadEntry entry, void* argument, bool highestPriority) {
+// Quirk: the priority request is ignored. SCHED_OTHER has a single static priority, and a
+// lower nice value or a real-time policy needs privileges an ordinary user lacks.
+PlatformThread* threadCreate(ThreadEntry entry, void* argument, bool) {
     PlatformThread* thread = new PlatformThread{};
     thread->entry = entry;
     thread->argument = argument;
     pthread_create(&thread->handle, nullptr, threadTrampoline, thread);
-    if (highestPriority) {
-        // Quirk: ordinary users may not raise SCHED_OTHER priority; the request is best effort.
-        sched_param param{};
-        param.sched_priority = sched_get_priority_max(SCHED_OTHER);
-        pthread_setschedparam(thread->handle, SCHED_OTHER, &param);
-    }
     return thread;
 }
 
