@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "runtime/math.h"
 #include "synth/pow2.h"
 #include "synth/rate_and_tempo.h"
 #include "synth/sine_table.h"
@@ -57,8 +58,7 @@ struct OscillatorPitch {
     double wrap(double a) const {
         if (a >= 0.0 && a < wrapLimit) return a;
         if (a >= period && a < secondWrapLimit) return a - period;
-        if (period == 0.0) return 0.0;
-        return a - static_cast<double>(static_cast<int64_t>(a / period)) * period;
+        return rtFmod(a, period);
     }
 };
 
