@@ -68,8 +68,10 @@ struct Oscillator {
 
     // One frame. Each period carries a positive impulse at half a period and, weighted by
     // the shape, a negative one widthComplement periods earlier; the integrator turns them
-    // into a sawtooth (shape 0, with the DC correction) or a pulse wave (shape 1).
-    float next(const OscillatorPitch& pitch, double shape) {
+    // into a sawtooth (shape 0, with the DC correction) or a pulse wave (shape 1). Forced
+    // inline so the state stays in registers through a block, and the rare call of the
+    // remainder does not make every frame save registers on entry.
+    [[gnu::always_inline]] float next(const OscillatorPitch& pitch, double shape) {
         const double second = pitch.wrap(pitch.secondOffset + phase);
         phase = pitch.wrap(phase + 1.0);
         const double u = phase - pitch.half;
