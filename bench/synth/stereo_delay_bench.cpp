@@ -21,13 +21,11 @@ void BM_StereoDelayFrame(benchmark::State& state) {
     std::vector<float> source(kFrames);
     for (float& v : source) v = NextRandom();
     std::vector<float> left(kFrames), right(kFrames);
-    float* channels[2] = {left.data(), right.data()};
+    // Output kept apart from the input, so every call gets the same noise without a copy.
+    float* input[2] = {source.data(), source.data()};
+    float* output[2] = {left.data(), right.data()};
     for (auto _ : state) {
-        state.PauseTiming();
-        left = source;
-        right = source;
-        state.ResumeTiming();
-        delay->process(0.0, channels, channels, kFrames);
+        delay->process(0.0, input, output, kFrames);
         benchmark::DoNotOptimize(left.data());
     }
     state.counters["per_frame"] =

@@ -6,8 +6,9 @@
 
 namespace {
 
-// 16 steps and 200 ms at 1 beat per minute need about 10.6 million frames at 44,100 Hz;
-// only a tempo of 0 (an infinite sixteenth) reaches this cap.
+// The longest settings, 16 steps and 200 ms, need about 10.6 million frames at 1 beat per
+// minute and 44,100 Hz. At that tempo they reach this cap from about 69.85 kHz up; a tempo
+// of 0 (an infinite sixteenth) reaches it at any rate.
 constexpr int32_t kMaxFrames = 1 << 24;
 
 }  // namespace

@@ -1,19 +1,11 @@
 // The device factory.
 #include "synth/device_factory.h"
 
-#include <new>
-
-#include "runtime/heap.h"
+#include "synth/allocate.h"
 #include "synth/stereo_delay.h"
 #include "synth/synth_instrument.h"
 
 namespace {
-
-template <class T>
-T* allocate() {
-    void* memory = rtAlloc(sizeof(T));
-    return memory != nullptr ? new (memory) T() : nullptr;
-}
 
 // An instrument without its full pool of voices is not used.
 template <class T>

@@ -1,8 +1,6 @@
 // Creation of a device from its type byte in the song.
 #pragma once
 
-#include <cstdint>
-
 #include "synth/device.h"
 
 enum DeviceType : int {

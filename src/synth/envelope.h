@@ -5,14 +5,19 @@
 
 #include "synth/rate_and_tempo.h"
 
+// An instrument keeps one set per envelope of its voices, which copy it at every note start.
+struct EnvelopeSettings {
+    float attack = 1.0f;   // ms
+    float decay = 5.0f;    // ms
+    float sustain = 0.5f;  // 0..1
+    float release = 1.5f;  // ms
+};
+
 struct Envelope {
     enum Stage : int32_t { kAttack = 0, kDecay = 1, kSustain = 2, kRelease = 3, kIdle = 4 };
 
     int32_t stage = kIdle;
-    float attackTime = 1.0f;    // ms
-    float decayTime = 5.0f;     // ms
-    float sustainLevel = 0.5f;  // 0..1
-    float releaseTime = 1.5f;   // ms
+    EnvelopeSettings settings;  // copied from the instrument at every note start
     float elapsed = 0.0f;       // ms in the current stage
     float releaseLevel = 0.0f;  // level when the release began
 
@@ -30,15 +35,15 @@ struct Envelope {
 
     float level() const {
         switch (stage) {
-            case kAttack: return elapsed / attackTime;
+            case kAttack: return elapsed / settings.attack;
             case kDecay: {
-                const float a = 1.0f - elapsed / decayTime;
+                const float a = 1.0f - elapsed / settings.decay;
                 const float a2 = a * a;
-                return (1.0f - a2) * sustainLevel + a2;
+                return (1.0f - a2) * settings.sustain + a2;
             }
-            case kSustain: return sustainLevel;
+            case kSustain: return settings.sustain;
             case kRelease: {
-                const float a = 1.0f - elapsed / releaseTime;
+                const float a = 1.0f - elapsed / settings.release;
                 return a * a * releaseLevel;
             }
             default: return 0.0f;
@@ -50,18 +55,18 @@ struct Envelope {
         switch (stage) {
             case kAttack:
                 elapsed += dt;
-                if (elapsed >= attackTime) {
+                if (elapsed >= settings.attack) {
                     stage = kDecay;
-                    elapsed -= attackTime;
+                    elapsed -= settings.attack;
                 }
                 break;
             case kDecay:
                 elapsed += dt;
-                if (elapsed >= decayTime) stage = kSustain;
+                if (elapsed >= settings.decay) stage = kSustain;
                 break;
             case kRelease:
                 elapsed += dt;
-                if (elapsed >= releaseTime) stage = kIdle;
+                if (elapsed >= settings.release) stage = kIdle;
                 break;
             default: break;
         }

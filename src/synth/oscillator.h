@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "runtime/math.h"
 #include "synth/pow2.h"
 #include "synth/rate_and_tempo.h"
 #include "synth/sine_table.h"
@@ -57,8 +58,7 @@ struct OscillatorPitch {
     double wrap(double a) const {
         if (a >= 0.0 && a < wrapLimit) return a;
         if (a >= period && a < secondWrapLimit) return a - period;
-        if (period == 0.0) return 0.0;
-        return a - static_cast<double>(static_cast<int64_t>(a / period)) * period;
+        return rtFmod(a, period);
     }
 };
 
@@ -68,8 +68,10 @@ struct Oscillator {
 
     // One frame. Each period carries a positive impulse at half a period and, weighted by
     // the shape, a negative one widthComplement periods earlier; the integrator turns them
-    // into a sawtooth (shape 0, with the DC correction) or a pulse wave (shape 1).
-    float next(const OscillatorPitch& pitch, double shape) {
+    // into a sawtooth (shape 0, with the DC correction) or a pulse wave (shape 1). Forced
+    // inline so the state stays in registers through a block, and the rare call of the
+    // remainder does not make every frame save registers on entry.
+    [[gnu::always_inline]] float next(const OscillatorPitch& pitch, double shape) {
         const double second = pitch.wrap(pitch.secondOffset + phase);
         phase = pitch.wrap(phase + 1.0);
         const double u = phase - pitch.half;

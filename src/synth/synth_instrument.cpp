@@ -1,19 +1,13 @@
 // Parameters of the synth instrument and the creation of its voices.
 #include "synth/synth_instrument.h"
 
-#include <new>
-
-#include "runtime/heap.h"
+#include "synth/allocate.h"
 #include "synth/curves.h"
 #include "synth/synth_voice.h"
 
 SynthInstrument::SynthInstrument() : Instrument(kParameterCount) {}
 
-Voice* SynthInstrument::makeVoice() {
-    void* memory = rtAlloc(sizeof(SynthVoice));
-    if (memory == nullptr) return nullptr;
-    return new (memory) SynthVoice(this);
-}
+Voice* SynthInstrument::makeVoice() { return allocate<SynthVoice>(this); }
 
 namespace {
 

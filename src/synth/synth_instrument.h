@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "synth/envelope.h"
 #include "synth/instrument.h"
 
 struct OscillatorSettings {
@@ -12,13 +13,6 @@ struct OscillatorSettings {
     float level = 0.0f;            // squared at render
     float coarse = 0.0f;           // normalised; floor(24.99 x) semitones at render
     float fine = 0.0f;             // semitones
-};
-
-struct EnvelopeSettings {
-    float attack = 1.0f;   // ms
-    float decay = 5.0f;    // ms
-    float sustain = 0.5f;  // 0..1
-    float release = 1.5f;  // ms
 };
 
 class SynthInstrument final : public Instrument {

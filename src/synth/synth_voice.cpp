@@ -13,24 +13,15 @@ SynthVoice::SynthVoice(SynthInstrument* owner) : owner_(owner) {
 
 Instrument* SynthVoice::owner() { return owner_; }
 
-namespace {
-
-void startEnvelope(Envelope& envelope, const EnvelopeSettings& settings) {
-    envelope.attackTime = settings.attack;
-    envelope.decayTime = settings.decay;
-    envelope.sustainLevel = settings.sustain;
-    envelope.releaseTime = settings.release;
-    envelope.trigger();
-}
-
-}  // namespace
-
 // The velocity is not used: every note sounds at the same level.
 void SynthVoice::startNote(int newNote, int velocity, float newDetune, float newPan) {
     Voice::startNote(newNote, velocity, newDetune, newPan);
-    startEnvelope(amplitude, owner_->amplitudeEnvelope);
-    startEnvelope(filter, owner_->filterEnvelope);
-    startEnvelope(pitchEnvelope, owner_->pitchEnvelope);
+    amplitude.settings = owner_->amplitudeEnvelope;
+    filter.settings = owner_->filterEnvelope;
+    pitchEnvelope.settings = owner_->pitchEnvelope;
+    amplitude.trigger();
+    filter.trigger();
+    pitchEnvelope.trigger();
 }
 
 void SynthVoice::release() {

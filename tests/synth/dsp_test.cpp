@@ -130,7 +130,7 @@ TEST_F(Dsp, EnvelopeAttackTakes45StepsAndCarriesTheExcess) {
 
 TEST_F(Dsp, EnvelopeStagesAndReleaseFromTheLevelReached) {
     Envelope envelope;
-    envelope.attackTime = 10.0f;
+    envelope.settings.attack = 10.0f;
     envelope.trigger();
     const float dt = frameMilliseconds();
     for (int i = 0; i < 100; ++i) envelope.step(dt);
@@ -153,8 +153,8 @@ TEST_F(Dsp, EnvelopeStagesAndReleaseFromTheLevelReached) {
     EXPECT_EQ(envelope.level(), 0.0f);
 
     // Decay falls to the sustain level and stays there.
-    envelope.attackTime = 1.0f;
-    envelope.sustainLevel = 0.25f;
+    envelope.settings.attack = 1.0f;
+    envelope.settings.sustain = 0.25f;
     envelope.trigger();
     for (int i = 0; i < 45 + 221; ++i) envelope.step(dt);
     EXPECT_EQ(envelope.stage, Envelope::kSustain);

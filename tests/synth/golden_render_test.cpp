@@ -71,10 +71,8 @@ TEST(GoldenRender, DelayOverASynthBitIdentical) {
     Device* synth = makeDevice(1, with(kRich, {{29, 0.0f}}));
     const Rendered dry = render(synth, {57, 64}, 8000, 40000);
     synth->destroy(1);
-    Device* delay = DeviceFactory(6);
-    const std::vector<std::pair<int, float>> set = {{0, 0.1f}, {1, 0.3f}, {2, 0.2f}, {3, 0.05f}, {4, 0.1f},
-                                                    {5, 0.6f}, {6, 0.7f}, {7, 0.4f}, {8, 0.45f}};
-    for (const auto& [index, value] : set) delay->setParameter(index, value);
+    Device* delay = makeDevice(
+        6, {{0, 0.1f}, {1, 0.3f}, {2, 0.2f}, {3, 0.05f}, {4, 0.1f}, {5, 0.6f}, {6, 0.7f}, {7, 0.4f}, {8, 0.45f}});
     const uint64_t hash = hashOf(render(delay, {}, -1, 40000, &dry));
     EXPECT_EQ(hash, 0xa039aca4a964d55eull) << "0x" << std::hex << hash;
     delay->destroy(1);

@@ -3,6 +3,7 @@
 // Random patches, glides and releases must give the same bits and the same end state.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>

@@ -161,7 +161,9 @@ int main(int argc, char** argv) {
 
     fillSineTable();
     Device* device = DeviceFactory(static_cast<int>(o.type));
-    if (device == nullptr) return fail("no device of type " + std::to_string(o.type) + " (known: 1 synth, 6 delay)");
+    if (device == nullptr)
+        return fail("no device of type " + std::to_string(o.type) + " (known: " + std::to_string(kSynthInstrumentType) +
+                    " synth, " + std::to_string(kStereoDelayType) + " delay)");
     device->setSampleRate(static_cast<float>(kRate));
     device->setTempo(120);
 

@@ -1,6 +1,8 @@
 // Parameter names of the synth instrument and the stereo delay, in index order.
 #include "parameter_names.h"
 
+#include "synth/device_factory.h"
+
 namespace {
 
 const std::vector<std::string_view> kSynth = {
@@ -59,8 +61,8 @@ const std::vector<std::string_view> kNone;
 
 const std::vector<std::string_view>& parameterNames(int type) {
     switch (type) {
-        case 1: return kSynth;
-        case 6: return kDelay;
+        case kSynthInstrumentType: return kSynth;
+        case kStereoDelayType: return kDelay;
         default: return kNone;
     }
 }
