@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "runtime/math.h"
-#include "turtle/float_int.h"
 
 namespace {
 

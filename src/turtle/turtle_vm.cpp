@@ -14,7 +14,6 @@
 #include "runtime/heap.h"
 #include "runtime/math.h"
 #include "turtle/bytecode.h"
-#include "turtle/float_int.h"
 #include "turtle/line_builder.h"
 
 // --- Helpers ---
