@@ -11,7 +11,6 @@
 #include <bit>
 #include <cstdint>
 
-#include "runtime/heap.h"
 #include "runtime/math.h"
 #include "turtle/bytecode.h"
 #include "turtle/line_builder.h"
@@ -68,19 +67,6 @@ bool findLoopEnd(const uint8_t* code, uint32_t length, uint32_t from, uint32_t* 
         at += kOperandWidths.bytes[op];
         if (at >= length) return false;
     }
-}
-
-// Makes room in a variable table for `size` entries: growth doubles, or jumps straight to `size`
-// when doubling is not enough.
-void reserveTable(GrowArray<float>* table, uint64_t size) {
-    if (size <= table->capacity) return;
-    uint64_t capacity = table->capacity == 0 ? 8 : table->capacity * 2;
-    if (capacity < size) capacity = size;
-    float* items = static_cast<float*>(rtAlloc(capacity * sizeof(float)));
-    if (table->count != 0) rtCopy(items, table->items, table->count * sizeof(float));
-    rtFree(table->items);
-    table->items = items;
-    table->capacity = capacity;
 }
 
 // Both generators step the same 32-bit congruence; the value is the low 31 bits times 2^-31.
@@ -215,26 +201,23 @@ bool TurtleVm::execute(LineBuilder* builder) {
         if (n < globals.count) return globals.items + n;
         return nullptr;
     };
-    auto define = [&](uint16_t n, float value) {
-        if (scopeDepth > 0) {
-            // A scope entry is read only once its mask bit is set, which happens only when it is
-            // defined: the entries a resize adds need no zero fill here.
-            Scope& scope = scopes[scopeDepth - 1];
-            if (n >= scope.values.count) {
-                reserveTable(&scope.values, n + 1u);
-                scope.values.count = n + 1u;
+    // The current call's table, or the globals at top level, sized to hold variable n. Globals
+    // below the table's size read 0.0 until they are defined; a scope entry is read only once
+    // its mask bit is set, which happens only when it is defined, so it needs no zero fill.
+    auto tableCovering = [&](uint32_t n) -> GrowArray<float>& {
+        GrowArray<float>& table = scopeDepth > 0 ? scopes[scopeDepth - 1].values : globals;
+        if (n >= table.count) {
+            table.reserve(n + 1u);
+            if (scopeDepth == 0) {
+                for (uint64_t i = table.count; i < n; ++i) table.items[i] = 0.0f;
             }
-            scope.values.items[n] = value;
-            if (n < kScopeVariables) scope.definedMask |= uint64_t{1} << n;
-        } else {
-            // Globals below the table's size read 0.0 until they are defined.
-            if (n >= globals.count) {
-                reserveTable(&globals, n + 1u);
-                for (uint64_t i = globals.count; i < n; ++i) globals.items[i] = 0.0f;
-                globals.count = n + 1u;
-            }
-            globals.items[n] = value;
+            table.count = n + 1u;
         }
+        return table;
+    };
+    auto define = [&](uint16_t n, float value) {
+        tableCovering(n).items[n] = value;
+        if (scopeDepth > 0 && n < kScopeVariables) scopes[scopeDepth - 1].definedMask |= uint64_t{1} << n;
     };
     // Defines k listed variables (little-endian numbers) as k defines in list order would: the
     // table grows once to the highest number, later duplicates win.
@@ -244,14 +227,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
             const uint32_t n = loadU16(numbers + 2 * i);
             if (n > highest) highest = n;
         }
-        GrowArray<float>& table = scopeDepth > 0 ? scopes[scopeDepth - 1].values : globals;
-        if (highest >= table.count) {
-            reserveTable(&table, highest + 1u);
-            if (scopeDepth == 0) {
-                for (uint64_t i = table.count; i < highest; ++i) table.items[i] = 0.0f;
-            }
-            table.count = highest + 1u;
-        }
+        GrowArray<float>& table = tableCovering(highest);
         uint64_t mask = 0;
         for (uint32_t i = 0; i < k; ++i) {
             const uint32_t n = loadU16(numbers + 2 * i);
