@@ -290,7 +290,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (!binary([](float a, float b) { return b == 0.0f ? 0.0f : a / b; })) goto finished;
                 break;
             case MOD:
-                if (!binary([](float a, float b) { return b == 0.0f ? 0.0f : rtFmodF(a, b); })) goto finished;
+                if (!binary([](float a, float b) { return rtFmodF(a, b); })) goto finished;
                 break;
             case NEG:
                 if (!unary([](float a) { return -a; })) goto finished;
