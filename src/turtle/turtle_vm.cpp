@@ -194,7 +194,8 @@ bool TurtleVm::execute(LineBuilder* builder) {
     auto lookup = [&](uint16_t n) -> float* {
         if (n < kScopeVariables) {
             if ((topMask >> n) & 1u) return topValues + n;
-            for (uint32_t j = scopeDepth; j-- > 0;) {
+            // The innermost scope is the one just tested: the search goes on from the next outer.
+            for (int32_t j = scopeDepth - 2; j >= 0; --j) {
                 if ((scopes[j].definedMask >> n) & 1u) return scopes[j].values.items + n;
             }
         }
@@ -437,7 +438,8 @@ bool TurtleVm::execute(LineBuilder* builder) {
             case LOCAL:
                 if (!readU16(&operand) || !pop(in, 1)) goto finished;
                 define(operand, in[0]);
-                refreshTop();
+                // At top level a define writes a global, and the cached scope stays empty.
+                if (scopeDepth > 0) refreshTop();
                 break;
             // --- Numbers ---
             case RANDOM:
