@@ -80,8 +80,6 @@ float nextRandom(int32_t* state) {
 float lesser(float a, float b) { return b < a ? b : a; }
 float greater(float a, float b) { return a < b ? b : a; }
 
-float absolute(float v) { return std::bit_cast<float>(std::bit_cast<uint32_t>(v) & 0x7fffffffu); }
-
 }  // namespace
 
 TurtleVm::~TurtleVm() {
@@ -461,7 +459,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (!unary([](float a) { return a < 0.0f || a != a ? 0.0f : rtSqrtF(a); })) goto finished;
                 break;
             case ABS:
-                if (!unary(absolute)) goto finished;
+                if (!unary([](float a) { return __builtin_fabsf(a); })) goto finished;
                 break;
             // --- Turtle ---
             case PEN_UP: builder->penUp(); break;

@@ -144,6 +144,9 @@ TEST_F(Vm, ArithmeticAndNanRules) {
         EXPECT_NEAR(result(Code().push(c.a).op(c.op)), c.expected, 1e-6f) << int(c.op);
     }
     EXPECT_EQ(bits(result(Code().push(0).op(NEG))), bits(-0.0f));
+    // ABS clears the sign bit alone, of zeros and NaNs too.
+    EXPECT_EQ(bits(result(Code().push(-0.0f).op(ABS))), 0u);
+    EXPECT_EQ(bits(result(Code().push(std::bit_cast<float>(0xffc00001u)).op(ABS))), 0x7fc00001u);
 }
 
 TEST_F(Vm, ConditionsTreatNanAsTrue) {
