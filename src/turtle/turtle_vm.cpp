@@ -200,9 +200,9 @@ bool TurtleVm::execute(LineBuilder* builder) {
         if (n < globals.count) return globals.items + n;
         return nullptr;
     };
-    // The current call's table, or the globals at top level, sized to hold variable n. Globals
-    // below the table's size read 0.0 until they are defined; a scope entry is read only once
-    // its mask bit is set, which happens only when it is defined, so it needs no zero fill.
+    // The current call's table, or the globals at top level, sized to hold variable n (zero
+    // filled as in define). A lambda of its own for defineList alone: written into defineList,
+    // or shared with define, it changes GCC's inlining and the dispatch loop runs slower.
     auto tableCovering = [&](uint32_t n) -> GrowArray<float>& {
         GrowArray<float>& table = scopeDepth > 0 ? scopes[scopeDepth - 1].values : globals;
         if (n >= table.count) {
@@ -215,8 +215,25 @@ bool TurtleVm::execute(LineBuilder* builder) {
         return table;
     };
     auto define = [&](uint16_t n, float value) {
-        tableCovering(n).items[n] = value;
-        if (scopeDepth > 0 && n < kScopeVariables) scopes[scopeDepth - 1].definedMask |= uint64_t{1} << n;
+        if (scopeDepth > 0) {
+            // A scope entry is read only once its mask bit is set, which happens only when it is
+            // defined: the entries a resize adds need no zero fill here.
+            Scope& scope = scopes[scopeDepth - 1];
+            if (n >= scope.values.count) {
+                scope.values.reserve(n + 1u);
+                scope.values.count = n + 1u;
+            }
+            scope.values.items[n] = value;
+            if (n < kScopeVariables) scope.definedMask |= uint64_t{1} << n;
+        } else {
+            // Globals below the table's size read 0.0 until they are defined.
+            if (n >= globals.count) {
+                globals.reserve(n + 1u);
+                for (uint64_t i = globals.count; i < n; ++i) globals.items[i] = 0.0f;
+                globals.count = n + 1u;
+            }
+            globals.items[n] = value;
+        }
     };
     // Defines k listed variables (little-endian numbers) as k defines in list order would: the
     // table grows once to the highest number, later duplicates win.
