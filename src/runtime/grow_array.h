@@ -1,6 +1,6 @@
-// The one growable array of the program: capacity 0 -> 8 -> doubling, entries copied
-// into a new block on growth, never shrinking. clear() keeps the capacity, so a
-// steady state of per-frame resets allocates nothing.
+// The one growable array of the program: capacity 0 -> 8 -> doubling (a reserve may jump
+// further), entries copied into a new block on growth, never shrinking. clear() keeps the
+// capacity, so a steady state of per-frame resets allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -25,18 +25,22 @@ struct GrowArray {
         return &items[count++];
     }
 
-    void grow() {
-        const uint64_t newCapacity = capacity == 0 ? 8 : capacity * 2;
+    void grow() { growTo(capacity == 0 ? 8 : capacity * 2); }
+
+    // Grows once, by the rule or straight to `wanted` when doubling is not enough.
+    void reserve(uint64_t wanted) {
+        if (capacity >= wanted) return;
+        const uint64_t doubled = capacity == 0 ? 8 : capacity * 2;
+        growTo(doubled < wanted ? wanted : doubled);
+    }
+
+    // Moves the entries into a new block of `newCapacity`, at least the count.
+    void growTo(uint64_t newCapacity) {
         T* newItems = static_cast<T*>(rtAlloc(newCapacity * sizeof(T)));
         if (count != 0) rtCopy(newItems, items, count * sizeof(T));
         rtFree(items);
         items = newItems;
         capacity = newCapacity;
-    }
-
-    // Grows by the rule until at least `wanted` entries fit.
-    void reserve(uint64_t wanted) {
-        while (capacity < wanted) grow();
     }
 
     void clear() { count = 0; }

@@ -45,19 +45,6 @@ constexpr float kExpC = f(0x3d64d03a);
 constexpr float kExpD = f(0x3e75e72f);
 constexpr float kExpE = f(0x3f31727b);
 
-// Truncation toward zero with a result for every input: NaN and values outside the integer's
-// range give its smallest value, which is what the x86 truncating conversions produce, instead
-// of undefined behaviour. Callers keep their arguments in range; programs may not.
-int32_t truncToInt32(float v) {
-    if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<int32_t>(v);
-    return INT32_MIN;
-}
-
-int64_t truncToInt64(double v) {
-    if (v >= -9223372036854775808.0 && v < 9223372036854775808.0) return static_cast<int64_t>(v);
-    return INT64_MIN;
-}
-
 }  // namespace
 
 double rtFmod(double a, double b) {

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "runtime/math.h"
-#include "turtle/float_int.h"
 
 namespace {
 
@@ -158,11 +157,7 @@ void LineBuilder::arc(float radius, float startDegrees, float endDegrees) {
     const float cx = position.x;
     const float cy = position.y;
     const float startAngle = startDegrees * kRadiansPerDegree;
-    position = {rtCosF(startAngle) * radius + cx, rtSinF(startAngle) * radius + cy, 0.0f};
-    if (stripOpen) {
-        endStrip(kMarkerMove);
-        indices.push(kRestartIndex);
-    }
+    moveTo({rtCosF(startAngle) * radius + cx, rtSinF(startAngle) * radius + cy, 0.0f});
     // The turtle stays on the first point while the arc is built, so each point's progress
     // step is its distance from that first point.
     const float count = static_cast<float>(segments);

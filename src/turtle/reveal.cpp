@@ -16,7 +16,7 @@ float tailBefore(float drawOut, float remaining) {
 
 float quantise(float fraction, int32_t steps) {
     const float scaled = static_cast<float>(steps) * fraction;
-    return static_cast<float>(static_cast<int32_t>(scaled)) / static_cast<float>(steps);
+    return static_cast<float>(truncToInt32(scaled)) / static_cast<float>(steps);
 }
 
 }  // namespace
@@ -46,6 +46,6 @@ RevealWindow revealAt(const ShowEntry& entry, float t) {
 int32_t periodSeed(const ShowEntry& entry, float t) {
     const uint32_t seed = entry.seed == 0 ? 42u : static_cast<uint32_t>(entry.seed);
     if (entry.period <= 0.0f) return static_cast<int32_t>(seed);
-    const int32_t n = static_cast<int32_t>((t - entry.start) / entry.period);
+    const int32_t n = truncToInt32((t - entry.start) / entry.period);
     return static_cast<int32_t>(seed - static_cast<uint32_t>(n) * 1640531535u);
 }

@@ -11,10 +11,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "runtime/heap.h"
 #include "runtime/math.h"
 #include "turtle/bytecode.h"
-#include "turtle/float_int.h"
 #include "turtle/line_builder.h"
 
 // --- Helpers ---
@@ -71,19 +69,6 @@ bool findLoopEnd(const uint8_t* code, uint32_t length, uint32_t from, uint32_t* 
     }
 }
 
-// Makes room in a variable table for `size` entries: growth doubles, or jumps straight to `size`
-// when doubling is not enough.
-void reserveTable(GrowArray<float>* table, uint64_t size) {
-    if (size <= table->capacity) return;
-    uint64_t capacity = table->capacity == 0 ? 8 : table->capacity * 2;
-    if (capacity < size) capacity = size;
-    float* items = static_cast<float*>(rtAlloc(capacity * sizeof(float)));
-    if (table->count != 0) rtCopy(items, table->items, table->count * sizeof(float));
-    rtFree(table->items);
-    table->items = items;
-    table->capacity = capacity;
-}
-
 // Both generators step the same 32-bit congruence; the value is the low 31 bits times 2^-31.
 float nextRandom(int32_t* state) {
     const uint32_t s = static_cast<uint32_t>(*state) * 1103515245u + 12345u;
@@ -94,8 +79,6 @@ float nextRandom(int32_t* state) {
 // min and max that return their first argument when a comparison fails (NaN).
 float lesser(float a, float b) { return b < a ? b : a; }
 float greater(float a, float b) { return a < b ? b : a; }
-
-float absolute(float v) { return std::bit_cast<float>(std::bit_cast<uint32_t>(v) & 0x7fffffffu); }
 
 }  // namespace
 
@@ -209,12 +192,27 @@ bool TurtleVm::execute(LineBuilder* builder) {
     auto lookup = [&](uint16_t n) -> float* {
         if (n < kScopeVariables) {
             if ((topMask >> n) & 1u) return topValues + n;
-            for (uint32_t j = scopeDepth; j-- > 0;) {
+            // The innermost scope is the one just tested: the search goes on from the next outer.
+            for (int32_t j = scopeDepth - 2; j >= 0; --j) {
                 if ((scopes[j].definedMask >> n) & 1u) return scopes[j].values.items + n;
             }
         }
         if (n < globals.count) return globals.items + n;
         return nullptr;
+    };
+    // The current call's table, or the globals at top level, sized to hold variable n (zero
+    // filled as in define). A lambda of its own for defineList alone: written into defineList,
+    // or shared with define, it changes GCC's inlining and the dispatch loop runs slower.
+    auto tableCovering = [&](uint32_t n) -> GrowArray<float>& {
+        GrowArray<float>& table = scopeDepth > 0 ? scopes[scopeDepth - 1].values : globals;
+        if (n >= table.count) {
+            table.reserve(n + 1u);
+            if (scopeDepth == 0) {
+                for (uint64_t i = table.count; i < n; ++i) table.items[i] = 0.0f;
+            }
+            table.count = n + 1u;
+        }
+        return table;
     };
     auto define = [&](uint16_t n, float value) {
         if (scopeDepth > 0) {
@@ -222,7 +220,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
             // defined: the entries a resize adds need no zero fill here.
             Scope& scope = scopes[scopeDepth - 1];
             if (n >= scope.values.count) {
-                reserveTable(&scope.values, n + 1u);
+                scope.values.reserve(n + 1u);
                 scope.values.count = n + 1u;
             }
             scope.values.items[n] = value;
@@ -230,7 +228,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
         } else {
             // Globals below the table's size read 0.0 until they are defined.
             if (n >= globals.count) {
-                reserveTable(&globals, n + 1u);
+                globals.reserve(n + 1u);
                 for (uint64_t i = globals.count; i < n; ++i) globals.items[i] = 0.0f;
                 globals.count = n + 1u;
             }
@@ -245,14 +243,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
             const uint32_t n = loadU16(numbers + 2 * i);
             if (n > highest) highest = n;
         }
-        GrowArray<float>& table = scopeDepth > 0 ? scopes[scopeDepth - 1].values : globals;
-        if (highest >= table.count) {
-            reserveTable(&table, highest + 1u);
-            if (scopeDepth == 0) {
-                for (uint64_t i = table.count; i < highest; ++i) table.items[i] = 0.0f;
-            }
-            table.count = highest + 1u;
-        }
+        GrowArray<float>& table = tableCovering(highest);
         uint64_t mask = 0;
         for (uint32_t i = 0; i < k; ++i) {
             const uint32_t n = loadU16(numbers + 2 * i);
@@ -315,7 +306,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (!binary([](float a, float b) { return b == 0.0f ? 0.0f : a / b; })) goto finished;
                 break;
             case MOD:
-                if (!binary([](float a, float b) { return b == 0.0f ? 0.0f : rtFmodF(a, b); })) goto finished;
+                if (!binary([](float a, float b) { return rtFmodF(a, b); })) goto finished;
                 break;
             case NEG:
                 if (!unary([](float a) { return -a; })) goto finished;
@@ -462,7 +453,8 @@ bool TurtleVm::execute(LineBuilder* builder) {
             case LOCAL:
                 if (!readU16(&operand) || !pop(in, 1)) goto finished;
                 define(operand, in[0]);
-                refreshTop();
+                // At top level a define writes a global, and the cached scope stays empty.
+                if (scopeDepth > 0) refreshTop();
                 break;
             // --- Numbers ---
             case RANDOM:
@@ -484,7 +476,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (!unary([](float a) { return a < 0.0f || a != a ? 0.0f : rtSqrtF(a); })) goto finished;
                 break;
             case ABS:
-                if (!unary(absolute)) goto finished;
+                if (!unary([](float a) { return __builtin_fabsf(a); })) goto finished;
                 break;
             // --- Turtle ---
             case PEN_UP: builder->penUp(); break;

@@ -100,6 +100,35 @@ TEST(RtFmod, SignsZeroAndNanDivisors) {
     EXPECT_TRUE(std::isnan(rtFmod(1.0, nan)));
 }
 
+TEST(TruncToInt, TowardZeroAndSmallestValueOutsideTheRange) {
+    const float infF = std::numeric_limits<float>::infinity();
+    struct FCase {
+        float v;
+        int32_t expected;
+    };
+    const FCase floatCases[] = {{2.9f, 2},
+                                {-2.9f, -2},
+                                {-0.0f, 0},
+                                {2147483520.0f, 2147483520},  // the largest float below 2^31
+                                {-2147483648.0f, INT32_MIN},  // -2^31 itself is in range
+                                {2147483648.0f, INT32_MIN},
+                                {-2147483904.0f, INT32_MIN},
+                                {infF, INT32_MIN},
+                                {-infF, INT32_MIN},
+                                {std::numeric_limits<float>::quiet_NaN(), INT32_MIN}};
+    for (const FCase& c : floatCases) EXPECT_EQ(truncToInt32(c.v), c.expected) << c.v;
+    struct DCase {
+        double v;
+        int64_t expected;
+    };
+    const DCase doubleCases[] = {{-2.9, -2},
+                                 {9223372036854774784.0, 9223372036854774784},  // below 2^63
+                                 {-9223372036854775808.0, INT64_MIN},
+                                 {9223372036854775808.0, INT64_MIN},
+                                 {std::numeric_limits<double>::quiet_NaN(), INT64_MIN}};
+    for (const DCase& c : doubleCases) EXPECT_EQ(truncToInt64(c.v), c.expected) << c.v;
+}
+
 TEST(RtSqrt, CorrectlyRounded) {
     EXPECT_EQ(rtSqrtF(2.0f), std::sqrt(2.0f));
     EXPECT_EQ(rtSqrt(2.0), std::sqrt(2.0));

@@ -59,6 +59,25 @@ TEST(GrowArray, CapacityZeroEightThenDoubling) {
     }
 }
 
+TEST(GrowArray, ReserveGrowsOnceToTheDoubledOrTheWantedCapacity) {
+    struct ReserveCase {
+        int pushes;
+        uint64_t wanted;
+        uint64_t capacity;
+    };
+    constexpr ReserveCase kReserves[] = {{0, 0, 0},   {0, 5, 8},   {0, 300, 300}, {9, 16, 16},
+                                         {9, 17, 32}, {9, 40, 40}, {9, 3, 16}};
+    for (const ReserveCase& c : kReserves) {
+        GrowArray<int> array;
+        for (int i = 0; i < c.pushes; ++i) array.push(i * 3);
+        array.reserve(c.wanted);
+        EXPECT_EQ(array.capacity, c.capacity) << c.pushes << " then " << c.wanted;
+        EXPECT_EQ(array.count, static_cast<uint64_t>(c.pushes));
+        for (int i = 0; i < c.pushes; ++i) EXPECT_EQ(array[i], i * 3);
+        array.release();
+    }
+}
+
 TEST(GrowArray, ClearKeepsCapacityAndBlock) {
     GrowArray<int> array;
     for (int i = 0; i < 9; ++i) array.push(i);

@@ -122,7 +122,7 @@ TEST_F(Vm, ArithmeticAndNanRules) {
         {1, kNan, DIV, kNan}, {-7, 3, MOD, -1},    {7, -3, MOD, 1},      {5.5f, 2, MOD, 1.5f}, {1, 0.0f, MOD, 0},
         {1, -0.0f, MOD, 0},   {kNan, kNan, EQ, 0}, {kNan, kNan, NE, 1},  {kNan, 1, LT, 0},     {kNan, 1, LE, 0},
         {1, kNan, GT, 0},     {1, kNan, GE, 0},    {1, 2, LT, 1},        {2, 2, LE, 1},        {2, 1, GT, 1},
-        {2, 2, GE, 1},        {2, 2, EQ, 1},       {0.0f, -0.0f, EQ, 1}, {0.0f, -0.0f, NE, 0},
+        {2, 2, GE, 1},        {2, 2, EQ, 1},       {0.0f, -0.0f, EQ, 1}, {0.0f, -0.0f, NE, 0}, {1, kNan, MOD, kNan},
     };
     for (const Case& c : cases) {
         const float v = result(Code().push(c.a).push(c.b).op(c.op));
@@ -144,6 +144,9 @@ TEST_F(Vm, ArithmeticAndNanRules) {
         EXPECT_NEAR(result(Code().push(c.a).op(c.op)), c.expected, 1e-6f) << int(c.op);
     }
     EXPECT_EQ(bits(result(Code().push(0).op(NEG))), bits(-0.0f));
+    // ABS clears the sign bit alone, of zeros and NaNs too.
+    EXPECT_EQ(bits(result(Code().push(-0.0f).op(ABS))), 0u);
+    EXPECT_EQ(bits(result(Code().push(std::bit_cast<float>(0xffc00001u)).op(ABS))), 0x7fc00001u);
 }
 
 TEST_F(Vm, ConditionsTreatNanAsTrue) {

@@ -1,4 +1,4 @@
-// The `run` subcommand of vexlit-turtle, built from run_command.cpp when the interpreter exists.
+// The `run` subcommand of vexlit-turtle.
 #pragma once
 
 // argv[0] is "run", the options follow; returns the process exit code. Errors are one line on
