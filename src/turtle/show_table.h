@@ -21,7 +21,7 @@ struct ShowEntry {
     float period;   // length (s) of a repeating cycle from start; <= 0: none
     float window;   // visible length of each cycle; <= 0: the whole period
     uint8_t glow;   // 1: drawn inside the glow group
-    uint8_t reserved[7];
+    uint8_t reserved[7] = {};
 };
 
 static_assert(sizeof(ShowEntry) == 72, "rows are stored as 72 bytes");
