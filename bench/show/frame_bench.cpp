@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "capture/show_capture.h"
 #include "platform/headless/headless_context.h"
 #include "render/glow_group.h"
 #include "render/line_renderer.h"
-#include "show_capture.h"
-#include "turtle/program_item.h"
+#include "show/program_item.h"
 
 namespace {
 

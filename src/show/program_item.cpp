@@ -1,8 +1,8 @@
 // Program item: run, reveal, draw.
-#include "turtle/program_item.h"
+#include "show/program_item.h"
 
 #include "render/line_renderer.h"
-#include "turtle/reveal.h"
+#include "show/reveal.h"
 #include "turtle/turtle_vm.h"
 
 ProgramItem::ProgramItem(const ShowEntry& row, float windowAspect) : entry(row), aspect(windowAspect) {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "show/group.h"
-#include "turtle/show_table.h"
+#include "scene/group.h"
+#include "show/show_table.h"
 
 struct LineRenderer;
 struct TurtleVm;
