@@ -12,17 +12,19 @@
 #include "render/glow_group.h"
 #include "render/line_renderer.h"
 #include "render/render_target.h"
+#include "turtle/line_builder.h"
 
 namespace {
 
 // A program item's frame as the show runs it: reset, rebuild, draw.
 struct BusyItem final : Node {
     LineRenderer renderer;
+    LineBuilder builder;
     explicit BusyItem(float aspect) : renderer(aspect) {}
 
     // 40 closed-ish rosette strips of 190 points each: 7,680 vertices, about a busy entry.
     void build(float time) {
-        LineBuilder& b = renderer.builder;
+        LineBuilder& b = builder;
         b.reset();
         b.thickness = 0.004f;
         for (int strip = 0; strip < 40; ++strip) {
@@ -38,13 +40,14 @@ struct BusyItem final : Node {
                     b.lineTo(p);
             }
         }
-        b.headMark = true;
+        b.finish();
         renderer.lineProgress[1] = b.maxProgress * 0.8f;
     }
 
     void update(float time) override {
         build(time);
-        renderer.draw();
+        renderer.upload(builder.vertices, builder.indices);
+        renderer.draw(nullptr, true, false);
     }
     void init() override {}
 };
@@ -114,7 +117,7 @@ void BM_Frame(benchmark::State& state) {
     for (int warmUp = 0; warmUp < 3; ++warmUp) frame();
     for (auto _ : state) frame();
     state.SetLabel(reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER)));
-    state.counters["vertices"] = static_cast<double>(item.renderer.builder.vertices.count);
+    state.counters["vertices"] = static_cast<double>(item.builder.vertices.count);
     if (gl.glGetError() != GL_NO_ERROR) state.SkipWithError("GL error during the frames");
 }
 

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "capture/show_capture.h"
 #include "platform/headless/headless_context.h"
 #include "render/glow_group.h"
-#include "render/line_renderer.h"
-#include "show_capture.h"
-#include "turtle/program_item.h"
+#include "show/program_item.h"
 
 namespace {
 
@@ -25,15 +24,15 @@ std::vector<ProgramItem*> itemsOf(const ShowPlayer& player) {
     return items;
 }
 
-// What an item's update does on the CPU before drawing: reset, run, and the dirty upload.
+// What an item's update does on the CPU before drawing: reset, run, finish, and the upload.
 // Returns the vertices the program runs built.
 uint64_t runItems(const std::vector<ProgramItem*>& items, float t, bool upload) {
     uint64_t vertices = 0;
     for (ProgramItem* item : items) {
         if (!item->activeAt(t)) continue;
         item->buildFrame(t);
-        vertices += item->renderer->builder.vertices.count;
-        if (upload) item->renderer->upload();
+        vertices += item->builder.vertices.count;
+        if (upload) item->uploadFrame();
     }
     return vertices;
 }

@@ -56,7 +56,7 @@ LineRenderer::LineRenderer(float windowAspect) : aspect(windowAspect) {
 LineRenderer::~LineRenderer() {
     delete backgroundProgram;
     gl.glDeleteVertexArrays(1, &vertexArray);
-    // The builder releases its arrays and the base deletes the program after this body.
+    // The base deletes the program after this body.
 }
 
 void LineRenderer::bindAttributeLocations() {
@@ -77,44 +77,38 @@ void LineRenderer::buildBackgroundProgram() {
     backgroundColorLocation = gl.glGetUniformLocation(backgroundProgram->program, "bgColor");
 }
 
-void LineRenderer::upload() {
-    if (builder.stripOpen) builder.endStrip(kMarkerMove);
-
+void LineRenderer::upload(const GrowArray<LineVertex>& vertices, const GrowArray<uint32_t>& indices) {
     gl.glBindVertexArray(vertexArray);
     gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    if (builder.dirty) {
-        gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(builder.vertices.count * sizeof(LineVertex)),
-                        builder.vertices.items, GL_DYNAMIC_DRAW);
-        checkGlError();
-        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(builder.indices.count * sizeof(uint32_t)),
-                        builder.indices.items, GL_DYNAMIC_DRAW);
-        checkGlError();
-        builder.dirty = false;
-    }
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.count * sizeof(LineVertex)), vertices.items,
+                    GL_DYNAMIC_DRAW);
+    checkGlError();
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.count * sizeof(uint32_t)), indices.items,
+                    GL_DYNAMIC_DRAW);
+    checkGlError();
+    indexCount = static_cast<uint32_t>(indices.count);
 }
 
-void LineRenderer::draw() {
-    upload();
-
-    if (builder.backgroundSet) {
-        // A program run asks through the builder alone, so the first such frame builds it.
+void LineRenderer::draw(const Rgba* background, bool headMark, bool tailMark) {
+    if (background != nullptr) {
+        // A program asks for a background only through its run, so the first such frame builds it.
         if (backgroundProgram == nullptr) buildBackgroundProgram();
         gl.glBindVertexArray(0);
         gl.glUseProgramObjectARB(backgroundProgram->program);
-        const Rgba& bg = builder.background;
+        const Rgba& bg = *background;
         gl.glUniform4f(backgroundColorLocation, bg.r, bg.g, bg.b, bg.a);
         gl.glDrawArrays(GL_TRIANGLES, 0, 3);
         gl.glUseProgramObjectARB(0);
-        gl.glBindVertexArray(vertexArray);
     }
 
+    gl.glBindVertexArray(vertexArray);
     gl.glUseProgramObjectARB(program);
     gl.glUniform1f(aspectLocation, aspect);
     gl.glUniform2f(lineProgressLocation, lineProgress[0], lineProgress[1]);
     gl.glUniform4f(sceneTransformLocation, sceneTransform[0], sceneTransform[1], sceneTransform[2], sceneTransform[3]);
-    gl.glUniform2f(turtleVisibilityLocation, builder.headMark ? 1.0f : 0.0f, builder.tailMark ? 1.0f : 0.0f);
+    gl.glUniform2f(turtleVisibilityLocation, headMark ? 1.0f : 0.0f, tailMark ? 1.0f : 0.0f);
     checkGlError();
-    gl.glDrawElements(GL_LINE_STRIP_ADJACENCY, static_cast<GLsizei>(builder.indices.count), GL_UNSIGNED_INT, nullptr);
+    gl.glDrawElements(GL_LINE_STRIP_ADJACENCY, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
     gl.glUseProgramObjectARB(0);
     checkGlError();
 }

@@ -1,13 +1,14 @@
-// The ribbon renderer of one program item: owns the item's LineBuilder, and draws its strips
-// as thick mitred ribbons cut to a progress window, with optional turtle markers and an
-// optional full-screen background.
+// The ribbon renderer of one program item: draws the strips it is handed as thick mitred
+// ribbons cut to a progress window, with optional turtle markers and an optional full-screen
+// background.
 #pragma once
 
 #include <cstdint>
 
 #include "render/gl_types.h"
 #include "render/shader_program.h"
-#include "turtle/line_builder.h"
+#include "runtime/grow_array.h"
+#include "turtle/line_vertex.h"
 
 // Attribute locations of the line program; 4 is unused.
 constexpr GLuint kLinePositionLocation = 0;
@@ -22,14 +23,14 @@ struct LineRenderer : ShaderProgram {
     GLint sceneTransformLocation = -1;
     GLint turtleVisibilityLocation = -1;
     GLuint vertexArray = 0;
-    GLuint vertexBuffer = 0;                             // the builder's vertices, 48 bytes each
-    GLuint indexBuffer = 0;                              // the builder's 32-bit indices, 0xFFFFFFFF between strips
+    GLuint vertexBuffer = 0;                             // the uploaded vertices, 48 bytes each
+    GLuint indexBuffer = 0;                              // the uploaded 32-bit indices, 0xFFFFFFFF between strips
+    uint32_t indexCount = 0;                             // indices in the last upload
     float aspect;                                        // window width / height
     float lineProgress[2] = {0.0f, 1.0f};                // tail, head of the visible progress window
     float sceneTransform[4] = {1.0f, 1.0f, 0.0f, 0.0f};  // scale x, y, offset x, y
     ShaderProgram* backgroundProgram = nullptr;          // built by the first draw that asks for a background
     GLint backgroundColorLocation = -1;                  // "bgColor" in backgroundProgram
-    LineBuilder builder;
 
     // Builds the program, the vertex array and the two buffers, and sets primitive restart
     // at 0xFFFFFFFF (global state). Needs the context current and the GL table loaded.
@@ -39,10 +40,11 @@ struct LineRenderer : ShaderProgram {
     void bindAttributeLocations() override;
     void fetchUniformLocations() override;
 
-    // Ends an open strip and uploads the geometry if it changed; leaves the vertex array bound.
-    void upload();
-    // Uploads, fills the background if asked, then draws every strip in one indexed draw.
-    void draw();
+    // Copies the strips into the renderer's buffers; draws show them until the next upload.
+    void upload(const GrowArray<LineVertex>& vertices, const GrowArray<uint32_t>& indices);
+    // Fills the screen with `background` when one is given, then draws every uploaded strip
+    // in one indexed draw, with the turtle markers asked for at the head and tail.
+    void draw(const Rgba* background, bool headMark, bool tailMark);
 
   private:
     void buildBackgroundProgram();

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "render/render_target.h"
-#include "show/group.h"
+#include "scene/group.h"
 
 struct OffscreenGroup : Group {
     float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // red, green, blue, alpha

@@ -5,7 +5,7 @@
 #include "render/gl_functions.h"
 #include "render/glow_group.h"
 #include "render/render_target.h"
-#include "turtle/program_item.h"
+#include "show/program_item.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "show/timer_root.h"
-#include "turtle/show_table.h"
+#include "scene/timer_root.h"
+#include "show/show_table.h"
 
 struct GlowGroup;
 struct RenderTarget;

@@ -87,6 +87,10 @@ void LineBuilder::endStrip(float marker) {
     stripOpen = false;
 }
 
+void LineBuilder::finish() {
+    if (stripOpen) endStrip(kMarkerMove);
+}
+
 void LineBuilder::moveTo(Vec3 p) {
     position = p;
     if (stripOpen) {

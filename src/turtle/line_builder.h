@@ -17,13 +17,6 @@ struct TurtleState {
     bool keepProgress;
 };
 
-// Marker values carried in normal.x of the trailing adjacency vertex of an ended strip.
-constexpr float kMarkerPenUp = 1.0f;  // ended by lifting the pen
-constexpr float kMarkerMove = 2.0f;   // ended by a move, an arc, a state restore or at draw time
-
-// Separates strips in the index array.
-constexpr uint32_t kRestartIndex = 0xffffffffu;
-
 // One strip in the index array is: the leading adjacency vertex, the start point, each further
 // point, the trailing adjacency vertex, and a restart index when the strip ended during the run.
 //
@@ -43,7 +36,7 @@ struct LineBuilder {
     GrowArray<TurtleState> states;
     GrowArray<LineVertex> vertices;
     GrowArray<uint32_t> indices;
-    bool dirty = true;  // vertices or indices changed since the renderer uploaded them
+    bool dirty = true;  // vertices or indices changed since their owner last uploaded them
     bool stripOpen = false;
     bool headMark = false;
     bool tailMark = false;
@@ -62,6 +55,7 @@ struct LineBuilder {
     void penUp();                 // ends an open strip with marker 1
     void closeStrip();            // turns the open strip into a loop through its start point
     void endStrip(float marker);  // trailing adjacency vertex; appends no restart index
+    void finish();                // ends an open strip with marker 2, as a frame is drawn
 
     void turn(float degrees);  // counter-clockwise, then normalised
     void face(Vec3 p);         // heading towards p, or (0, 0, 0) when p is the position

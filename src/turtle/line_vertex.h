@@ -1,7 +1,9 @@
-// The 48-byte vertex of the ribbon buffers, laid out exactly as the line shaders read it.
+// The ribbon buffer format the line shaders read: the 48-byte vertex, its strip-end markers
+// and the index that separates strips.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 struct Vec3 {
     float x, y, z;
@@ -20,6 +22,13 @@ struct LineVertex {
     Rgba color;       // "color": the builder's colour when the vertex was made
     float progress;   // "progress": running path length, cut by the revealed window
 };
+
+// Marker values carried in normal.x of the trailing adjacency vertex of an ended strip.
+constexpr float kMarkerPenUp = 1.0f;  // ended by lifting the pen
+constexpr float kMarkerMove = 2.0f;   // ended by a move, an arc, a state restore or at draw time
+
+// Separates strips in the index array.
+constexpr uint32_t kRestartIndex = 0xffffffffu;
 
 static_assert(sizeof(LineVertex) == 48, "the vertex buffer stride is 48 bytes");
 static_assert(offsetof(LineVertex, position) == 0);

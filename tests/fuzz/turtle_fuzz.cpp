@@ -56,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         builder.reset();
         vm.run(program, length, &builder, time, tempo, beatsPerBar, seed);
         checkState(vm, builder);
-        // The renderer ends an open strip at draw time.
-        if (builder.stripOpen) builder.endStrip(kMarkerMove);
+        builder.finish();
     }
     return 0;
 }

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "image.h"
-#include "show_capture.h"
+#include "capture/image.h"
+#include "capture/show_capture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The line renderer on pixels: placement, the progress window's cuts, mitres and folds, the
-// strip-end turtle marker, restarts between strips, the background and dirty uploads.
+// strip-end turtle marker, restarts between strips, the background and what an upload keeps.
 #include "render/line_renderer.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "headless_gl.h"
+#include "turtle/line_builder.h"
 
 namespace {
 
@@ -14,11 +15,26 @@ using LineRendererTest = HeadlessGl;
 
 constexpr float kPixel = 2.0f / HeadlessGl::kSize;  // one pixel in scene units
 
-std::vector<Rgba8> drawOnBlack(LineRenderer& renderer) {
+// A renderer and the builder whose frames it draws, as a program item holds them.
+struct Item {
+    LineRenderer renderer;
+    LineBuilder builder;
+    explicit Item(float aspect) : renderer(aspect) {}
+};
+
+std::vector<Rgba8> drawUploadedOnBlack(Item& item) {
     gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl.glClear(GL_COLOR_BUFFER_BIT);
-    renderer.draw();
+    const LineBuilder& b = item.builder;
+    item.renderer.draw(b.backgroundSet ? &b.background : nullptr, b.headMark, b.tailMark);
     return HeadlessGl::readPixels();
+}
+
+// Ends the open strip, uploads and draws the builder's frame.
+std::vector<Rgba8> drawOnBlack(Item& item) {
+    item.builder.finish();
+    item.renderer.upload(item.builder.vertices, item.builder.indices);
+    return drawUploadedOnBlack(item);
 }
 
 bool litAt(const std::vector<Rgba8>& pixels, float x, float y) {
@@ -72,12 +88,13 @@ TEST_F(LineRendererTest, PlacementFollowsAspectAndSceneTransform) {
         {"offset y", 1.0f, {1, 1, 0, 0.5f}, 0.5f, -0.5f, 0.5f},
     };
     for (const PlacementCase& c : kCases) {
-        LineRenderer renderer(c.aspect);
+        Item item(c.aspect);
+        LineRenderer& renderer = item.renderer;
         EXPECT_NE(renderer.linkStatus, 0);
         for (int i = 0; i < 4; ++i) renderer.sceneTransform[i] = c.transform[i];
-        renderer.builder.color = {1.0f, 0.5f, 0.25f, 1.0f};
-        segment(renderer.builder, 0.04f);
-        const std::vector<Rgba8> pixels = drawOnBlack(renderer);
+        item.builder.color = {1.0f, 0.5f, 0.25f, 1.0f};
+        segment(item.builder, 0.04f);
+        const std::vector<Rgba8> pixels = drawOnBlack(item);
         expectLitSpan(pixels, c.y, c.from, c.to, c.what);
         const Rgba8 middle = at(pixels, pixelOf((c.from + c.to) / 2), pixelOf(c.y));
         EXPECT_EQ(middle.r, 255) << c.what;
@@ -104,11 +121,12 @@ TEST_F(LineRendererTest, ProgressWindowCutsTheSegment) {
         {"tail after the segment", 1.25f, 2.0f, 1.0f, 0.0f},
     };
     for (const WindowCase& c : kCases) {
-        LineRenderer renderer(1.0f);
-        segment(renderer.builder, 0.04f);
+        Item item(1.0f);
+        LineRenderer& renderer = item.renderer;
+        segment(item.builder, 0.04f);
         renderer.lineProgress[0] = c.tail;
         renderer.lineProgress[1] = c.head;
-        expectLitSpan(drawOnBlack(renderer), 0.0f, c.from, c.to, c.what);
+        expectLitSpan(drawOnBlack(item), 0.0f, c.from, c.to, c.what);
     }
 }
 
@@ -121,14 +139,15 @@ TEST_F(LineRendererTest, HeadAtASegmentEndKeepsItWholeWithItsMitre) {
     };
     constexpr HeadCase kCases[] = {{0.5f, true}, {0.49f, false}};
     for (const HeadCase& c : kCases) {
-        LineRenderer renderer(1.0f);
-        LineBuilder& builder = renderer.builder;
+        Item item(1.0f);
+        LineRenderer& renderer = item.renderer;
+        LineBuilder& builder = item.builder;
         builder.thickness = 0.04f;
         builder.moveTo({-0.5f, 0.0f, 0.0f});
         builder.lineTo({0.0f, 0.0f, 0.0f});
         builder.lineTo({0.0f, 0.5f, 0.0f});
         renderer.lineProgress[1] = c.head;
-        const std::vector<Rgba8> pixels = drawOnBlack(renderer);
+        const std::vector<Rgba8> pixels = drawOnBlack(item);
         EXPECT_TRUE(litAt(pixels, -0.25f, 0.0f)) << c.head;
         EXPECT_EQ(litAt(pixels, 0.005f, -0.03f), c.whole) << c.head;
     }
@@ -148,13 +167,13 @@ TEST_F(LineRendererTest, FoldsFallBackToThePlainNormal) {
         {"dot -0.98, a mitre", -0.1625f, true},
     };
     for (const FoldCase& c : kCases) {
-        LineRenderer renderer(1.0f);
-        LineBuilder& builder = renderer.builder;
+        Item item(1.0f);
+        LineBuilder& builder = item.builder;
         builder.thickness = 0.04f;
         builder.moveTo({-0.6f, 0.0f, 0.0f});
         builder.lineTo({0.2f, 0.0f, 0.0f});
         builder.lineTo({-0.6f, c.backY, 0.0f});
-        const std::vector<Rgba8> pixels = drawOnBlack(renderer);
+        const std::vector<Rgba8> pixels = drawOnBlack(item);
         EXPECT_TRUE(litAt(pixels, 0.0f, 0.0f)) << c.what;
         EXPECT_EQ(litIn(pixels, 0.26f, 0.7f, -0.1f, 0.1f) > 0, c.spike) << c.what;
     }
@@ -175,13 +194,13 @@ TEST_F(LineRendererTest, HeadMarkerShowsWhereAStripEndsByAMove) {
         {"head mark off", Ending::Move, false, false},
     };
     for (const MarkerCase& c : kCases) {
-        LineRenderer renderer(1.0f);
-        LineBuilder& builder = renderer.builder;
+        Item item(1.0f);
+        LineBuilder& builder = item.builder;
         segment(builder, 0.02f);  // marker: 0.2 long, 0.13 wide, beyond x = 0.5
         if (c.ending == Ending::Move) builder.moveTo({0.0f, -0.8f, 0.0f});
         if (c.ending == Ending::PenUp) builder.penUp();
         builder.headMark = c.headMark;
-        const std::vector<Rgba8> pixels = drawOnBlack(renderer);
+        const std::vector<Rgba8> pixels = drawOnBlack(item);
         EXPECT_TRUE(litAt(pixels, 0.0f, 0.0f)) << c.what;
         EXPECT_EQ(litIn(pixels, 0.5f + 2 * kPixel, 0.72f, -0.08f, 0.08f) > 0, c.marker) << c.what;
     }
@@ -205,20 +224,22 @@ TEST_F(LineRendererTest, CutEndsCarryTheirMarkers) {
         {"tail cut, no mark", 0.5f, 1.0f, false, true, 0.005f, 0.05f, 0.03f, 0.05f, false},
     };
     for (const CutCase& c : kCases) {
-        LineRenderer renderer(1.0f);
-        segment(renderer.builder, 0.02f);
-        renderer.builder.penUp();  // no strip-end marker
-        renderer.builder.tailMark = c.tailMark;
-        renderer.builder.headMark = c.headMark;
+        Item item(1.0f);
+        LineRenderer& renderer = item.renderer;
+        segment(item.builder, 0.02f);
+        item.builder.penUp();  // no strip-end marker
+        item.builder.tailMark = c.tailMark;
+        item.builder.headMark = c.headMark;
         renderer.lineProgress[0] = c.tail;
         renderer.lineProgress[1] = c.head;
-        EXPECT_EQ(litIn(drawOnBlack(renderer), c.x0, c.x1, c.y0, c.y1) > 0, c.marker) << c.what;
+        EXPECT_EQ(litIn(drawOnBlack(item), c.x0, c.x1, c.y0, c.y1) > 0, c.marker) << c.what;
     }
 }
 
 TEST_F(LineRendererTest, StripsShareOneDrawAndStaySeparate) {
-    LineRenderer renderer(1.0f);
-    LineBuilder& builder = renderer.builder;
+    Item item(1.0f);
+    LineRenderer& renderer = item.renderer;
+    LineBuilder& builder = item.builder;
     builder.thickness = 0.04f;
     builder.moveTo({-0.8f, 0.5f, 0.0f});
     builder.lineTo({-0.2f, 0.5f, 0.0f});
@@ -228,7 +249,7 @@ TEST_F(LineRendererTest, StripsShareOneDrawAndStaySeparate) {
     builder.moveTo({-0.8f, -0.5f, 0.0f});
     builder.lineTo({-0.6f, -0.5f, 0.0f});  // left open: ended at draw time
     renderer.lineProgress[1] = builder.maxProgress;
-    const std::vector<Rgba8> pixels = drawOnBlack(renderer);
+    const std::vector<Rgba8> pixels = drawOnBlack(item);
     EXPECT_TRUE(litAt(pixels, -0.5f, 0.5f));
     EXPECT_TRUE(litAt(pixels, 0.5f, -0.5f));
     EXPECT_TRUE(litAt(pixels, -0.7f, -0.5f));
@@ -238,17 +259,18 @@ TEST_F(LineRendererTest, StripsShareOneDrawAndStaySeparate) {
 
 TEST_F(LineRendererTest, BackgroundProgramIsBuiltOnceAndFollowsTheRequest) {
     // A program run reaches the builder only; the first draw with the request builds it.
-    LineRenderer renderer(1.0f);
+    Item item(1.0f);
+    LineRenderer& renderer = item.renderer;
     EXPECT_EQ(renderer.backgroundProgram, nullptr);
-    renderer.builder.setBackground(0.0f, 1.0f, 0.0f, 1.0f);
-    std::vector<Rgba8> pixels = drawOnBlack(renderer);
+    item.builder.setBackground(0.0f, 1.0f, 0.0f, 1.0f);
+    std::vector<Rgba8> pixels = drawOnBlack(item);
     const ShaderProgram* first = renderer.backgroundProgram;
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first->linkStatus, 0);
     EXPECT_EQ(at(pixels, 5, 5).g, 255);
 
-    renderer.builder.setBackground(0.0f, 0.0f, 1.0f, 1.0f);
-    pixels = drawOnBlack(renderer);
+    item.builder.setBackground(0.0f, 0.0f, 1.0f, 1.0f);
+    pixels = drawOnBlack(item);
     EXPECT_EQ(renderer.backgroundProgram, first);
     for (const auto& [x, y] : {std::pair{0, 0}, {kSize - 1, 0}, {0, kSize - 1}, {kSize - 1, kSize - 1}}) {
         const Rgba8 p = at(pixels, x, y);
@@ -256,26 +278,27 @@ TEST_F(LineRendererTest, BackgroundProgramIsBuiltOnceAndFollowsTheRequest) {
         EXPECT_EQ(p.b, 255);
     }
 
-    renderer.builder.reset();  // a run without a background request draws none
-    EXPECT_EQ(at(drawOnBlack(renderer), 5, 5).b, 0);
+    item.builder.reset();  // a run without a background request draws none
+    EXPECT_EQ(at(drawOnBlack(item), 5, 5).b, 0);
     EXPECT_EQ(renderer.backgroundProgram, first);
 }
 
-TEST_F(LineRendererTest, GeometryIsUploadedOnlyWhenDirty) {
-    LineRenderer renderer(1.0f);
-    segment(renderer.builder, 0.04f);
-    EXPECT_TRUE(litAt(drawOnBlack(renderer), 0.0f, 0.0f));
-    EXPECT_FALSE(renderer.builder.dirty);
+TEST_F(LineRendererTest, DrawsTheLastUploadUntilTheNext) {
+    Item item(1.0f);
+    segment(item.builder, 0.04f);
+    EXPECT_TRUE(litAt(drawOnBlack(item), 0.0f, 0.0f));
 
-    for (LineVertex& v : renderer.builder.vertices) v.position.y += 0.5f;
-    std::vector<Rgba8> pixels = drawOnBlack(renderer);
+    for (LineVertex& v : item.builder.vertices) v.position.y += 0.5f;
+    std::vector<Rgba8> pixels = drawUploadedOnBlack(item);
     EXPECT_TRUE(litAt(pixels, 0.0f, 0.0f));  // still the uploaded copy
     EXPECT_FALSE(litAt(pixels, 0.0f, 0.5f));
 
-    renderer.builder.dirty = true;
-    pixels = drawOnBlack(renderer);
+    pixels = drawOnBlack(item);
     EXPECT_FALSE(litAt(pixels, 0.0f, 0.0f));
     EXPECT_TRUE(litAt(pixels, 0.0f, 0.5f));
+
+    item.builder.reset();  // an empty upload draws nothing, whatever the buffers held before
+    EXPECT_EQ(litIn(drawOnBlack(item), -1.0f, 1.0f, -1.0f, 1.0f), 0);
 }
 
 }  // namespace

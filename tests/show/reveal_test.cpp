@@ -1,9 +1,9 @@
 // Reveal windows and period seeds of program items, from the timeline's own figures.
-#include "turtle/reveal.h"
+#include "show/reveal.h"
 
 #include <gtest/gtest.h>
 
-#include "turtle/show_table.h"
+#include "show/show_table.h"
 
 namespace {
 

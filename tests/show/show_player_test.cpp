@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "fake_clock.h"
 #include "platform/headless/headless_context.h"
 #include "render/glow_group.h"
-#include "turtle/program_item.h"
+#include "show/program_item.h"
+#include "tests/scene/fake_clock.h"
 
 namespace {
 

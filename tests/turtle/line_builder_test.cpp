@@ -83,6 +83,24 @@ TEST(LineBuilder, StripEndMarkers) {
     }
 }
 
+TEST(LineBuilder, FinishEndsAnOpenStripWithoutARestart) {
+    LineBuilder b;
+    b.lineTo({0.0f, 1.0f, 0.0f});
+    b.lineTo({0.0f, 3.0f, 0.0f});
+    b.finish();
+    ASSERT_EQ(b.vertices.count, 5u);
+    expectPoint(b.vertices[4].position, 0.0f, 5.0f);
+    EXPECT_EQ(b.vertices[4].normal.x, kMarkerMove);
+    EXPECT_EQ(indicesOf(b), (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(b.stripOpen);
+    expectPoint(b.position, 0.0f, 3.0f);
+
+    b.finish();  // nothing open: nothing changes
+    b.penUp();
+    EXPECT_EQ(b.vertices.count, 5u);
+    EXPECT_EQ(b.indices.count, 5u);
+}
+
 TEST(LineBuilder, PenUpWithoutStripOnlyLiftsPen) {
     LineBuilder b;
     b.penUp();

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "file_io.h"
-#include "image.h"
-#include "show_capture.h"
-#include "turtle/show_table.h"
+#include "capture/image.h"
+#include "capture/show_capture.h"
+#include "file_io/file_io.h"
+#include "show/show_table.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "file_io.h"
+#include "file_io/file_io.h"
 #include "parameter_names.h"
 #include "synth/device.h"
 #include "synth/device_factory.h"

@@ -3,7 +3,7 @@
 
 #include <bit>
 
-#include "file_io.h"
+#include "file_io/file_io.h"
 
 namespace {
 

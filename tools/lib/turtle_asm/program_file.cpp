@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "file_io.h"
+#include "file_io/file_io.h"
 #include "turtle_asm/assembler.h"
 
 namespace turtle_asm {

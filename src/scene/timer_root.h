@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/clock.h"
-#include "show/group.h"
+#include "scene/group.h"
 
 struct TimerRoot : Group {
     float time = 0.0f;         // seconds, as handed to the children

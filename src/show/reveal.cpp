@@ -1,8 +1,8 @@
 // Reveal and erase arithmetic of program items, in single precision as the pictures are.
-#include "turtle/reveal.h"
+#include "show/reveal.h"
 
 #include "runtime/math.h"
-#include "turtle/show_table.h"
+#include "show/show_table.h"
 
 namespace {
 

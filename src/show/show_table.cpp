@@ -1,5 +1,5 @@
 // The show's 37 timeline rows, in drawing order. Times and lengths are seconds.
-#include "turtle/show_table.h"
+#include "show/show_table.h"
 
 #include "data/programs.h"
 

@@ -1,9 +1,9 @@
 // PNG through libpng; temporary file plus rename for every write.
-#include "image.h"
+#include "capture/image.h"
 
 #include <png.h>
 
-#include "file_io.h"
+#include "file_io/file_io.h"
 
 namespace {
 

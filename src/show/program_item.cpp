@@ -1,8 +1,8 @@
 // Program item: run, reveal, draw.
-#include "turtle/program_item.h"
+#include "show/program_item.h"
 
 #include "render/line_renderer.h"
-#include "turtle/reveal.h"
+#include "show/reveal.h"
 #include "turtle/turtle_vm.h"
 
 ProgramItem::ProgramItem(const ShowEntry& row, float windowAspect) : entry(row), aspect(windowAspect) {
@@ -21,15 +21,22 @@ void ProgramItem::init() {
 }
 
 void ProgramItem::buildFrame(float t) {
-    renderer->builder.reset();
-    vm->run(entry.program, entry.programLength, &renderer->builder, t, tempo, beatsPerBar,
+    builder.reset();
+    vm->run(entry.program, entry.programLength, &builder, t, tempo, beatsPerBar,
             static_cast<uint32_t>(periodSeed(entry, t)));
+    builder.finish();
+}
+
+void ProgramItem::uploadFrame() {
+    if (!builder.dirty) return;
+    renderer->upload(builder.vertices, builder.indices);
+    builder.dirty = false;
 }
 
 void ProgramItem::update(float t) {
     if (!activeAt(t)) return;
     buildFrame(t);
-    const LineBuilder& builder = renderer->builder;
+    uploadFrame();
     const RevealWindow reveal = revealAt(entry, t);
     renderer->lineProgress[0] = reveal.tail * builder.maxProgress;
     renderer->lineProgress[1] = reveal.head * builder.maxProgress;
@@ -37,5 +44,5 @@ void ProgramItem::update(float t) {
     renderer->sceneTransform[1] = entry.scaleY;
     renderer->sceneTransform[2] = entry.offsetX;
     renderer->sceneTransform[3] = entry.offsetY;
-    renderer->draw();
+    renderer->draw(builder.backgroundSet ? &builder.background : nullptr, builder.headMark, builder.tailMark);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "image.h"
+#include "capture/image.h"
 #include "platform/headless/headless_context.h"
 #include "show/show_player.h"
 

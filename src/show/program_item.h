@@ -1,16 +1,18 @@
 // A timeline entry as a scene node: inside its span it runs its program every frame into its
-// line renderer's builder and draws the revealed part.
+// line builder and hands the geometry to its line renderer, which draws the revealed part.
 #pragma once
 
 #include <cstdint>
 
-#include "show/group.h"
-#include "turtle/show_table.h"
+#include "scene/group.h"
+#include "show/show_table.h"
+#include "turtle/line_builder.h"
 
 struct LineRenderer;
 struct TurtleVm;
 
 struct ProgramItem : Group {
+    LineBuilder builder;               // the turtle and the geometry of the last run
     LineRenderer* renderer = nullptr;  // owned; made by init
     TurtleVm* vm = nullptr;            // owned; made by init
     ShowEntry entry;                   // the row, seed 0 already replaced by 42
@@ -23,8 +25,11 @@ struct ProgramItem : Group {
 
     // Whether show time `t` lies in the entry's span [start, end).
     bool activeAt(float t) const { return !(t < entry.start || t >= entry.end); }
-    // Resets the builder and runs the program for show time `t` with this period's seed.
+    // Resets the builder, runs the program for show time `t` with this period's seed and ends
+    // the strip the run left open.
     void buildFrame(float t);
+    // Hands the geometry to the renderer if it changed since the last upload.
+    void uploadFrame();
     void update(float t) override;
     void init() override;
 };

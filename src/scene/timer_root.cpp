@@ -1,5 +1,5 @@
 // Timer clock: counts counter ticks while running and reports whole milliseconds.
-#include "show/timer_root.h"
+#include "scene/timer_root.h"
 
 void TimerRoot::resume() {
     lastCounter = clock->counter();

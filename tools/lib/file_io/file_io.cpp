@@ -1,5 +1,5 @@
 // File access for the tools, through stdio and std::filesystem.
-#include "file_io.h"
+#include "file_io/file_io.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // Offscreen show: the tree is handed each frame's exact time, as the frame loop would after
 // its clock read, and drawn on a back buffer cleared to opaque black.
-#include "show_capture.h"
+#include "capture/show_capture.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Group broadcast, init-once and child list growth.
-#include "show/group.h"
+#include "scene/group.h"
 
 void Group::update(float time) {
     for (Node* child : children) child->update(time);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "runtime/grow_array.h"
-#include "show/node.h"
+#include "scene/node.h"
 
 struct Group : Node {
     uint8_t initialized = 0;    // set once the children have been initialised

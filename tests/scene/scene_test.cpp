@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fake_clock.h"
-#include "show/group.h"
-#include "show/timer_root.h"
+#include "scene/group.h"
+#include "scene/timer_root.h"
 
 namespace {
 
