@@ -10,7 +10,7 @@
 namespace {
 
 void BM_StereoDelayFrame(benchmark::State& state) {
-    fillSineTable();
+    fillSineTableAndResetNoise();
     Device* delay = DeviceFactory(6);
     delay->setSampleRate(44100.0f);
     delay->setTempo(120);

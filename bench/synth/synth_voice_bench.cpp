@@ -18,7 +18,7 @@ enum Motion { kStill, kVibrato, kFilterSweep, kEverything };
 // Three sounding oscillators (saw, half-pulse, pulse) with a long sustain; `motion` adds
 // per-frame movement of the pitch and/or the cutoff.
 void voiceFrame(benchmark::State& state, Motion motion) {
-    fillSineTable();
+    fillSineTableAndResetNoise();
     Device* device = DeviceFactory(1);
     device->setSampleRate(44100.0f);
     std::vector<std::pair<int, float>> set = {
@@ -60,7 +60,7 @@ BENCHMARK(BM_SynthVoiceEverything);
 
 // The instrument around one voice: queue and pool scans per 100-frame chunk, as a song runs.
 void BM_SynthInstrumentOneVoiceChunks(benchmark::State& state) {
-    fillSineTable();
+    fillSineTableAndResetNoise();
     Device* device = DeviceFactory(1);
     device->setSampleRate(44100.0f);
     for (const auto& [index, value] : std::vector<std::pair<int, float>>{{7, 0.8f}, {12, 0.6f}, {22, 1.0f}})

@@ -6,9 +6,8 @@
 
 #include "runtime/heap.h"
 
-// A T built in place from the arguments, or null when the allocation fails.
+// A T built in place from the arguments (rtAlloc does not return on failure).
 template <class T, class... A>
 T* allocate(A&&... arguments) {
-    void* memory = rtAlloc(sizeof(T));
-    return memory != nullptr ? new (memory) T(std::forward<A>(arguments)...) : nullptr;
+    return new (rtAlloc(sizeof(T))) T(std::forward<A>(arguments)...);
 }

@@ -23,7 +23,6 @@ void DelayLine::setLength(float milliseconds) {
     }
     if (n == length && buffer != nullptr) return;
     float* fresh = static_cast<float*>(rtAlloc(static_cast<uint64_t>(n) * sizeof(float)));
-    if (fresh == nullptr) return;
     for (int32_t i = 0; i < n; ++i) fresh[i] = 0.0f;
     rtFree(buffer);
     buffer = fresh;

@@ -13,8 +13,7 @@ struct DelayLine {
     DelayLine& operator=(const DelayLine&) = delete;
 
     // trunc(ms x rate x 0.001) frames, in double, at least 1 and at most 2^24. A changed
-    // length reallocates the buffer, which clears the stored echoes; when the new buffer
-    // cannot be allocated the old one stays in use.
+    // length reallocates the buffer, which clears the stored echoes.
     void setLength(float milliseconds);
     void free();
 

@@ -36,10 +36,6 @@ void Device::loadParameters(const uint8_t* block, int length) {
 int Device::saveParameters(uint8_t** out) {
     const int size = 4 * parameterCount_ + 4;
     if (saveBuffer_ == nullptr) saveBuffer_ = static_cast<uint8_t*>(rtAlloc(static_cast<uint64_t>(size)));
-    if (saveBuffer_ == nullptr) {
-        *out = nullptr;
-        return 0;
-    }
     for (int i = 0; i < parameterCount_; ++i) {
         const float value = getParameter(i);
         rtCopy(saveBuffer_ + 4 * i, &value, 4);

@@ -33,7 +33,7 @@ class Device {
     // the trailing length word is not compared with the given length.
     virtual void loadParameters(const uint8_t* block, int length);
     // Writes the parameters and the length word into a buffer the device keeps (allocated
-    // on the first call, reused afterwards); returns the length, 0 when it cannot allocate.
+    // on the first call, reused afterwards); returns the length.
     virtual int saveParameters(uint8_t** out);
     virtual void clearOutputs(float* const* out, int frames);
 

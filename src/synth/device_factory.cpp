@@ -7,15 +7,10 @@
 
 namespace {
 
-// An instrument without its full pool of voices is not used.
 template <class T>
 Device* createInstrument() {
     T* instrument = allocate<T>();
-    if (instrument == nullptr) return nullptr;
-    if (!instrument->createVoices()) {
-        instrument->destroy(1);
-        return nullptr;
-    }
+    instrument->createVoices();
     return instrument;
 }
 

@@ -9,6 +9,6 @@ enum DeviceType : int {
     kSamplerType = 12,
 };
 
-// A new device from the process heap, or null for an unknown type or a failed allocation.
+// A new device from the process heap, or null for an unknown type.
 // The sampler (type 12) is not built yet and gives null as well.
 Device* DeviceFactory(int type);

@@ -15,15 +15,8 @@ void Instrument::destroyVoices() {
     }
 }
 
-bool Instrument::createVoices() {
-    for (Voice*& voice : voices) {
-        voice = makeVoice();
-        if (voice == nullptr) {
-            destroyVoices();
-            return false;
-        }
-    }
-    return true;
+void Instrument::createVoices() {
+    for (Voice*& voice : voices) voice = makeVoice();
 }
 
 void Instrument::process(double time, float* const* in, float* const* out, int frames) {

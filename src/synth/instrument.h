@@ -36,9 +36,8 @@ class Instrument : public Device {
     // Changing the mode releases everything and cuts the releases off at once.
     void setVoiceMode(int32_t mode);
 
-    // Fills the pool with voices from makeVoice(); false (with the pool emptied) when one
-    // cannot be allocated, so the device is not used.
-    bool createVoices();
+    // Fills the pool with voices from makeVoice().
+    void createVoices();
 
     int32_t unisonCount = 1;
     float unisonDetune = 0.0f;  // semitones, largest among the unison voices
@@ -56,7 +55,7 @@ class Instrument : public Device {
     NoteEvent queue[kQueueSize];
 
   protected:
-    // A new voice of the concrete kind, or null when it cannot be allocated.
+    // A new voice of the concrete kind.
     virtual Voice* makeVoice() = 0;
 
   private:

@@ -6,7 +6,7 @@
 
 double SineTable[513];
 
-void fillSineTable() {
+void fillSineTableAndResetNoise() {
     for (int i = 0; i < 513; ++i) SineTable[i] = rtSin(static_cast<double>(i) * 0.01227184630308513);
     resetNoiseSeed();
 }

@@ -12,7 +12,7 @@ extern double SineTable[513];
 
 // Fills the table and resets the noise seed to 1, so every song load starts the
 // synthesizer from the same state.
-void fillSineTable();
+void fillSineTableAndResetNoise();
 
 // Sine of x radians, interpolated linearly between table entries. The index and the
 // weight come from the fraction bits of 1 + frac: when frac rounds up to 1.0 (a tiny

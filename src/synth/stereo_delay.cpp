@@ -17,33 +17,18 @@ Device* StereoDelay::destroy(int flags) {
     return Device::destroy(flags);
 }
 
-// Steps and fine times: the product is rounded to float before it is truncated.
 void StereoDelay::setParameter(int index, float x) {
     switch (index) {
-        case 0: leftSteps = static_cast<int32_t>(16.0f * x); break;
-        case 1: leftFine = static_cast<int32_t>(200.0f * x); break;
-        case 2: rightSteps = static_cast<int32_t>(16.0f * x); break;
-        case 3: rightFine = static_cast<int32_t>(200.0f * x); break;
-        case 4: highPassCutoff = CutoffCurve(x); break;
-        case 5: lowPassCutoff = CutoffCurve(x); break;
-        case 6: feedback = x; break;
-        case 7: crossFeed = x; break;
-        case 8: mix = x; break;
+        STEREO_DELAY_PARAMETERS(PARAMETER_SET_CASE)
         default: break;
     }
 }
 
+// Unknown indices read parameter 0.
 float StereoDelay::getParameter(int index) {
     switch (index) {
-        case 1: return static_cast<float>(leftFine) * 0.005f;
-        case 2: return static_cast<float>(rightSteps) * 0.0625f;
-        case 3: return static_cast<float>(rightFine) * 0.005f;
-        case 4: return CutoffCurveInverse(highPassCutoff);
-        case 5: return CutoffCurveInverse(lowPassCutoff);
-        case 6: return feedback;
-        case 7: return crossFeed;
-        case 8: return mix;
-        default: return static_cast<float>(leftSteps) * 0.0625f;
+        STEREO_DELAY_PARAMETERS(PARAMETER_GET_CASE)
+        default: return getParameter(0);
     }
 }
 

@@ -6,11 +6,14 @@
 
 #include "synth/delay_line.h"
 #include "synth/device.h"
+#include "synth/parameter_table.h"
 #include "synth/state_variable_filter.h"
+#include "synth/stereo_delay_parameters.h"
 
 class StereoDelay final : public Device {
   public:
-    static constexpr int32_t kParameterCount = 9;
+    enum Parameter : int { STEREO_DELAY_PARAMETERS(PARAMETER_ID) kParameterCount };
+    static constexpr const char* kParameterNames[kParameterCount] = {STEREO_DELAY_PARAMETERS(PARAMETER_NAME)};
 
     StereoDelay();
 

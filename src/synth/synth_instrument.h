@@ -6,6 +6,8 @@
 
 #include "synth/envelope.h"
 #include "synth/instrument.h"
+#include "synth/parameter_table.h"
+#include "synth/synth_instrument_parameters.h"
 
 struct OscillatorSettings {
     float shape = 0.0f;            // 0 sawtooth .. 1 pulse
@@ -17,7 +19,8 @@ struct OscillatorSettings {
 
 class SynthInstrument final : public Instrument {
   public:
-    static constexpr int32_t kParameterCount = 42;
+    enum Parameter : int { SYNTH_INSTRUMENT_PARAMETERS(PARAMETER_ID) kParameterCount };
+    static constexpr const char* kParameterNames[kParameterCount] = {SYNTH_INSTRUMENT_PARAMETERS(PARAMETER_NAME)};
 
     SynthInstrument();
 

@@ -9,6 +9,8 @@
 #include "synth/device_factory.h"
 #include "synth/rate_and_tempo.h"
 #include "synth/sine_table.h"
+#include "synth/stereo_delay.h"
+#include "synth/synth_instrument.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ std::vector<uint8_t> block(const std::vector<float>& values) {
 }
 
 TEST(DeviceFactory, TypeCodes) {
-    fillSineTable();
+    fillSineTableAndResetNoise();
     struct Case {
         int type;
         int parameters;  // 0: no device
@@ -38,6 +40,32 @@ TEST(DeviceFactory, TypeCodes) {
         EXPECT_EQ(device->parameterCount(), c.parameters);
         EXPECT_EQ(device->destroy(1), nullptr);
     }
+}
+
+// The lists give each parameter its index in the song's blocks: a row out of place would
+// shift every later one.
+TEST(DeviceParameters, NamesSitAtTheirBlockIndices) {
+    struct Case {
+        int index, expected;
+        const char* name;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {SynthInstrument::kOsc1Shape, 0, "osc1_shape", SynthInstrument::kParameterNames[0]},
+        {SynthInstrument::kNoiseLevel, 15, "noise_level", SynthInstrument::kParameterNames[15]},
+        {SynthInstrument::kAmpAttack, 20, "amp_attack", SynthInstrument::kParameterNames[20]},
+        {SynthInstrument::kVolume, 28, "volume", SynthInstrument::kParameterNames[28]},
+        {SynthInstrument::kPitchEnvAmount, 39, "pitch_env_amount", SynthInstrument::kParameterNames[39]},
+        {SynthInstrument::kGlideTime, 41, "glide_time", SynthInstrument::kParameterNames[41]},
+        {StereoDelay::kRightFine, 3, "right_fine", StereoDelay::kParameterNames[3]},
+        {StereoDelay::kMix, 8, "mix", StereoDelay::kParameterNames[8]},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.index, c.expected) << c.name;
+        EXPECT_STREQ(c.listed, c.name);
+    }
+    EXPECT_EQ(SynthInstrument::kParameterCount, 42);
+    EXPECT_EQ(StereoDelay::kParameterCount, 9);
 }
 
 TEST(Device, RateAndTempoAreProcessWide) {

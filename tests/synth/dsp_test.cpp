@@ -23,7 +23,7 @@ namespace {
 class Dsp : public ::testing::Test {
   protected:
     void SetUp() override {
-        fillSineTable();
+        fillSineTableAndResetNoise();
         SampleRate = 44100.0;
     }
 };
@@ -85,7 +85,7 @@ TEST_F(Dsp, NextRandomFromSeedOne) {
         const float v = NextRandom();
         ASSERT_LE(std::fabs(v), 254.0f / 255.0f + 1e-6f);
     }
-    fillSineTable();
+    fillSineTableAndResetNoise();
     EXPECT_EQ(NextRandom(), 222.0f * 0.003921568859368563f);
 }
 
@@ -94,7 +94,7 @@ TEST_F(Dsp, ConcurrentDrawsShareOutTheSequenceWithoutLosingSteps) {
     constexpr int kDraws = 20000;
     std::vector<float> sequential(kThreads * kDraws);
     for (float& v : sequential) v = NextRandom();
-    fillSineTable();
+    fillSineTableAndResetNoise();
     std::vector<std::vector<float>> drawn(kThreads, std::vector<float>(kDraws));
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)

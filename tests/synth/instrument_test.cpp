@@ -78,7 +78,7 @@ class InstrumentTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SampleRate = 44100.0;
-        ASSERT_TRUE(instrument.createVoices());
+        instrument.createVoices();
     }
     void TearDown() override { instrument.destroy(0); }
 
@@ -136,7 +136,7 @@ TEST_F(InstrumentTest, UnisonDetuneAndPan) {
     };
     for (const Case& c : cases) {
         RecordingInstrument fresh;
-        ASSERT_TRUE(fresh.createVoices());
+        fresh.createVoices();
         fresh.unisonCount = 1 - static_cast<int32_t>(-15.0f * c.count);
         fresh.unisonDetune = c.detune;
         fresh.unisonSpread = c.spread;

@@ -140,7 +140,7 @@ TEST(ReferenceVoice, OptimisedRenderIsBitIdentical) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const int chunks[] = {1, 37, 128, 129, 300, 1000};
     for (int trial = 0; trial < 40; ++trial) {
-        fillSineTable();
+        fillSineTableAndResetNoise();
         SampleRate = 44100.0;
         Device* device = DeviceFactory(1);
         auto* synth = static_cast<SynthInstrument*>(device);

@@ -17,7 +17,7 @@ struct Rendered {
 
 // Fills the sine table, creates the device at 44100 Hz and 120 bpm, then applies `set`.
 inline Device* makeDevice(int type, const std::vector<std::pair<int, float>>& set) {
-    fillSineTable();
+    fillSineTableAndResetNoise();
     Device* device = DeviceFactory(type);
     device->setSampleRate(44100.0f);
     device->setTempo(120);

@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
         return fail(problem);
     }
 
-    fillSineTable();
+    fillSineTableAndResetNoise();
     Device* device = DeviceFactory(static_cast<int>(o.type));
     if (device == nullptr)
         return fail("no device of type " + std::to_string(o.type) + " (known: " + std::to_string(kSynthInstrumentType) +
