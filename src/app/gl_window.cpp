@@ -13,6 +13,7 @@ bool GlWindow::createWindow(const DisplayConfig& config) {
     request.stencilBits = config.stencilBits;
     request.fullscreen = config.fullscreen != 0;
     request.title = config.title;
+    request.deviceName = config.deviceName;
     request.className = config.windowClassName;
     request.contextProfile = config.contextProfile;
     WindowResult result{};

@@ -11,6 +11,7 @@ struct WindowRequest {
     uint32_t stencilBits;
     bool fullscreen;  // switch the display to the mode and open a borderless window
     const char* title;
+    const char* deviceName;   // display to open on, by its device name; empty or unknown: the primary
     const char* className;    // window class name where the system has such a thing
     uint32_t contextProfile;  // 4 = OpenGL 4.6 compatibility
 };

@@ -1,54 +1,68 @@
-// SDL2 backend: display devices with their current modes and work areas.
+// SDL2 backend: the displays SDL knows, each with its name, current mode and usable bounds. SDL lists
+// only displays that are part of the desktop, so none is detached or mirroring; display 0 is primary.
 #include "platform/displays.h"
 
 #include <SDL.h>
 
+#include "platform/sdl/display_index.h"
+
 namespace {
 
-void copyText(char* to, uint32_t capacity, const char* from) {
-    uint32_t i = 0;
-    if (from != nullptr) {
-        for (; from[i] != '\0'; ++i) {
-            if (i + 1 == capacity) {
-                to[0] = '\0';  // a name that does not fit is left empty rather than cut
-                return;
-            }
-            to[i] = from[i];
-        }
+void copyText(char* to, uint32_t capacity, const char* from) { SDL_strlcpy(to, from != nullptr ? from : "", capacity); }
+
+struct SdlDisplays final : DisplaySource {
+    bool device(uint32_t n, DisplayDevice* out) override {
+        if (n >= static_cast<uint32_t>(SDL_GetNumVideoDisplays())) return false;
+        *out = {};
+        SDL_snprintf(out->name, sizeof out->name, "DISPLAY%u", n + 1);
+        const char* description = SDL_GetDisplayName(static_cast<int>(n));
+        copyText(out->description, sizeof out->description, description != nullptr ? description : "Display");
+        out->primary = n == 0;
+        out->attachedToDesktop = true;
+        out->mirroring = false;
+        return true;
     }
-    to[i] = '\0';
-}
+
+    bool currentMode(const char* deviceName, DisplayMode* out) override {
+        const int index = sdlDisplayIndex(deviceName);
+        SDL_DisplayMode mode{};
+        if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return false;
+        out->width = static_cast<uint32_t>(mode.w);
+        out->height = static_cast<uint32_t>(mode.h);
+        out->bitsPerPixel = SDL_BITSPERPIXEL(mode.format) >= 24 ? 32 : SDL_BITSPERPIXEL(mode.format);
+        out->refreshHz = static_cast<uint32_t>(mode.refresh_rate);
+        return true;
+    }
+
+    DisplayRect workArea() override {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {0, 0, 0, 0};
+        return {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    }
+
+    void windowFrame(int32_t* extraWidth, int32_t* extraHeight) override {
+        // The window manager draws the frame outside the client area SDL sizes, and reports
+        // its extent only for a window already shown; the usable bounds are the best guess.
+        *extraWidth = 0;
+        *extraHeight = 0;
+    }
+};
 
 }  // namespace
 
-uint32_t displayEnumerate(DisplayDevice* devices, uint32_t capacity) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
-    const int count = SDL_GetNumVideoDisplays();
-    if (count <= 0) return 0;
-    for (int i = 0; i < count && static_cast<uint32_t>(i) < capacity; ++i) {
-        DisplayDevice& device = devices[i];
-        device = {};
-        char name[32];
-        SDL_snprintf(name, sizeof name, "DISPLAY%d", i + 1);
-        copyText(device.name, sizeof device.name, name);
-        copyText(device.description, sizeof device.description, SDL_GetDisplayName(i));
-        device.primary = i == 0;
-        SDL_DisplayMode mode{};
-        if (SDL_GetCurrentDisplayMode(i, &mode) == 0) {
-            device.current.width = static_cast<uint32_t>(mode.w);
-            device.current.height = static_cast<uint32_t>(mode.h);
-            device.current.bitsPerPixel = SDL_BITSPERPIXEL(mode.format) >= 24 ? 32 : SDL_BITSPERPIXEL(mode.format);
-            device.current.refreshHz = static_cast<uint32_t>(mode.refresh_rate);
-        }
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(i, &usable) == 0)
-            device.workArea = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
-    }
-    return static_cast<uint32_t>(count);
+DisplaySource* systemDisplays() {
+    static SdlDisplays displays;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() <= 0) return nullptr;
+    return &displays;
 }
 
-void windowFrameSize(uint32_t* extraWidth, uint32_t* extraHeight) {
-    // The window manager draws the frame outside the client area; SDL sizes the client.
-    *extraWidth = 0;
-    *extraHeight = 0;
+int sdlDisplayIndex(const char* deviceName) {
+    if (deviceName == nullptr) return -1;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        SDL_snprintf(name, sizeof name, "DISPLAY%d", i + 1);
+        if (SDL_strcmp(name, deviceName) == 0) return i;
+    }
+    return -1;
 }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "platform/process.h"
+#include "platform/sdl/display_index.h"
 
 namespace {
 
@@ -77,10 +78,15 @@ bool windowCreate(const WindowRequest& request, WindowResult* result) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (request.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
 
+    // Full screen covers the display the window starts on; a window is centred on it.
+    int display = sdlDisplayIndex(request.deviceName);
+    if (display < 0) display = 0;
+    const int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+
     for (int samples : kSampleCounts) {
         setPixelFormat(request, samples);
-        state.window = SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        static_cast<int>(request.width), static_cast<int>(request.height), flags);
+        state.window = SDL_CreateWindow(request.title, position, position, static_cast<int>(request.width),
+                                        static_cast<int>(request.height), flags);
         if (state.window == nullptr) continue;
         state.context = createContext(state.window, request.contextProfile);
         if (state.context != nullptr) break;
