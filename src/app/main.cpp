@@ -4,6 +4,7 @@
 #include "app/frame_loop.h"
 #include "app/gl_window.h"
 #include "app/log.h"
+#include "app/setup_dialog.h"
 #include "platform/process.h"
 #include "render/gl_functions.h"
 #include "runtime/heap.h"
@@ -29,6 +30,8 @@ int main() {
     setDisplayDefaults(config);
     SetupDialogParams* params = static_cast<SetupDialogParams*>(rtAlloc(sizeof(SetupDialogParams)));
     setDialogDefaults(params, config);
+    DialogFailure failure{};
+    if (runSetupDialog(params, &failure) == -1) reportDialogFailure(failure);
 
     logLine("Params: device: [%s] %s at %d x %d, %d bpp, %s : %s", config->deviceName, config->deviceDescription,
             config->width, config->height, config->colorBits, config->fullscreen ? "fullscreen" : "windowed",

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The show executable in a real window on a private Xvfb server: it opens its window,
-# presents the show's frames, and exits with code 0 on Escape and again on a window close.
-# With --to-the-end it instead lets the show play out and expects it to end by itself with
-# code 0 once its clock has passed 154 s.
-# Usage: window_test.sh VEXLIT CLOSE_WINDOW [--to-the-end]
+# The show executable in a real window on a private Xvfb server, started through its setup
+# dialog. Modes:
+#   (none)        Enter in the dialog opens the show windowed at the work-area size (the whole
+#                 1280x1024 screen: no window manager, no frame) presenting frames; Escape and a
+#                 window close each end it with code 0.
+#   --to-the-end  Enter, then the show plays out and ends by itself with code 0 after 154 s.
+#   --dialog      Escape and a close of the dialog end the process with code 0 and no show
+#                 window; without a display the dialog's failure goes to stderr, exit non-zero.
+# Usage: window_test.sh VEXLIT CLOSE_WINDOW [--to-the-end | --dialog]
 set -u
 vexlit=$1
 close_window=$2
@@ -18,38 +22,67 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
 
 fail() { echo "FAIL: $*"; exit 1; }
+title='^vexlit 2026 b220$'
 
-# Starts the show and waits for its window; prints the window id.
-start_show() {
+# Window ids with the show's title, other than the one given.
+titled_windows_except() {
+    xdotool search --name "$title" 2>/dev/null | grep -vx "${1:-none}"
+}
+
+# Starts the executable and waits for its dialog; sets dialog_id.
+start_dialog() {
     "$vexlit" >"$work/out.log" 2>&1 &
     show_pid=$!
     for _ in $(seq 100); do
-        id=$(xdotool search --name '^vexlit 2026 b220$' 2>/dev/null | head -n1)
+        dialog_id=$(titled_windows_except | head -n1)
+        [ -n "$dialog_id" ] && { sleep 0.3; return 0; }
+        kill -0 $show_pid 2>/dev/null || fail "the process ended before its dialog appeared: $(cat "$work/out.log")"
+        sleep 0.1
+    done
+    fail "no dialog titled 'vexlit 2026 b220' appeared"
+}
+
+# Waits for the show window that replaces the dialog; sets id.
+wait_show_window() {
+    for _ in $(seq 100); do
+        id=$(titled_windows_except "$dialog_id" | head -n1)
         [ -n "$id" ] && return 0
         kill -0 $show_pid 2>/dev/null || fail "the show ended before its window appeared: $(cat "$work/out.log")"
         sleep 0.1
     done
-    fail "no window titled 'vexlit 2026 b220' appeared"
+    fail "no show window appeared after the dialog"
 }
 
-# Waits for the show to end by itself; fails if it has not within the given tenths of a second.
+start_show() {
+    start_dialog
+    xdotool key --window "$dialog_id" Return
+    wait_show_window
+}
+
+# Waits for the process to end by itself; fails if it has not within the given tenths of a
+# second. With --no-show-window, also fails if a show window appears meanwhile.
 expect_exit_zero() {
-    for _ in $(seq "${2:-100}"); do
+    local what=$1 tenths=${2:-100} watch=${3:-}
+    for _ in $(seq "$tenths"); do
+        if [ "$watch" = "--no-show-window" ] && [ -n "$(titled_windows_except "$dialog_id")" ]; then
+            kill $show_pid
+            fail "$what: a show window opened"
+        fi
         kill -0 $show_pid 2>/dev/null || break
         sleep 0.1
     done
     if kill -0 $show_pid 2>/dev/null; then
         kill $show_pid
-        fail "$1: the show did not exit"
+        fail "$what: the process did not exit"
     fi
     wait $show_pid
     local code=$?
-    [ $code -eq 0 ] || fail "$1: exit code $code: $(cat "$work/out.log")"
+    [ $code -eq 0 ] || fail "$what: exit code $code: $(cat "$work/out.log")"
 }
 
 if [ "$mode" = "--to-the-end" ]; then
-    started=$(date +%s)
     start_show
+    started=$(date +%s)
     expect_exit_zero "playing out" 2000
     took=$(( $(date +%s) - started ))
     [ $took -ge 153 ] || fail "the show ended after $took s, before its 154 s"
@@ -57,10 +90,28 @@ if [ "$mode" = "--to-the-end" ]; then
     exit 0
 fi
 
+if [ "$mode" = "--dialog" ]; then
+    start_dialog
+    xdotool key --window "$dialog_id" Escape
+    expect_exit_zero "Escape in the dialog" 50 --no-show-window
+
+    start_dialog
+    "$close_window" "$dialog_id" || fail "could not send the close request"
+    expect_exit_zero "closing the dialog" 50 --no-show-window
+
+    env -u DISPLAY -u WAYLAND_DISPLAY "$vexlit" >"$work/out.log" 2>&1
+    code=$?
+    [ $code -ne 0 ] || fail "no display: exit code 0"
+    grep -q '^Error: DialogBoxParam failed with error [0-9]*: ' "$work/out.log" ||
+        fail "no display: no failure message: $(cat "$work/out.log")"
+    echo "window test: Escape and close in the dialog exit 0 with no show window; no display exits $code"
+    exit 0
+fi
+
 start_show
 sleep 1
 geometry=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
-[ "$geometry" = "640x480" ] || fail "window geometry $geometry, expected 640x480"
+[ "$geometry" = "1280x1024" ] || fail "window geometry $geometry, expected the work area 1280x1024"
 import -window "$id" "$work/frame.png" || fail "no screenshot"
 # The opening entry fills the window with its grey dial background: frames are presented.
 mean=$(convert "$work/frame.png" -colorspace gray -format '%[fx:mean]' info:)
@@ -73,4 +124,4 @@ sleep 0.5
 "$close_window" "$id" || fail "could not send the close request"
 expect_exit_zero "window close"
 
-echo "window test: Escape and close both exit 0 from a 640x480 window showing the show"
+echo "window test: Enter in the dialog opens a 1280x1024 window showing the show; Escape and close exit 0"

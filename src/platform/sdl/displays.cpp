@@ -52,7 +52,15 @@ struct SdlDisplays final : DisplaySource {
 
 DisplaySource* systemDisplays() {
     static SdlDisplays displays;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() <= 0) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // Quirk: with no display server SDL falls back to drivers that draw where nobody sees it;
+    // a dialog there would wait forever for an answer.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
+        SDL_SetError("no visible display (video driver %s)", driver != nullptr ? driver : "none");
+        return nullptr;
+    }
+    if (SDL_GetNumVideoDisplays() <= 0) return nullptr;
     return &displays;
 }
 
