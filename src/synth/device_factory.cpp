@@ -2,6 +2,7 @@
 #include "synth/device_factory.h"
 
 #include "synth/allocate.h"
+#include "synth/sampler.h"
 #include "synth/stereo_delay.h"
 #include "synth/synth_instrument.h"
 
@@ -20,6 +21,7 @@ Device* DeviceFactory(int type) {
     switch (type) {
         case kSynthInstrumentType: return createInstrument<SynthInstrument>();
         case kStereoDelayType: return allocate<StereoDelay>();
+        case kSamplerType: return createInstrument<Sampler>();
         default: return nullptr;
     }
 }

@@ -10,5 +10,4 @@ enum DeviceType : int {
 };
 
 // A new device from the process heap, or null for an unknown type.
-// The sampler (type 12) is not built yet and gives null as well.
 Device* DeviceFactory(int type);

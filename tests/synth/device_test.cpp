@@ -28,8 +28,7 @@ TEST(DeviceFactory, TypeCodes) {
         int type;
         int parameters;  // 0: no device
     };
-    // The sampler (12) is not built yet.
-    const Case cases[] = {{0, 0}, {1, 42}, {2, 0}, {6, 9}, {12, 0}, {255, 0}, {-1, 0}};
+    const Case cases[] = {{0, 0}, {1, 42}, {2, 0}, {6, 9}, {12, 26}, {255, 0}, {-1, 0}};
     for (const Case& c : cases) {
         Device* device = DeviceFactory(c.type);
         if (c.parameters == 0) {

@@ -23,7 +23,7 @@
 #include "synth/device.h"
 #include "synth/device_factory.h"
 #include "synth/sine_table.h"
-#include "wav_writer.h"
+#include "wav_io/wav_file.h"
 
 namespace {
 
@@ -163,7 +163,8 @@ int main(int argc, char** argv) {
     Device* device = DeviceFactory(static_cast<int>(o.type));
     if (device == nullptr)
         return fail("no device of type " + std::to_string(o.type) + " (known: " + std::to_string(kSynthInstrumentType) +
-                    " synth, " + std::to_string(kStereoDelayType) + " delay)");
+                    " synth, " + std::to_string(kStereoDelayType) + " delay, " + std::to_string(kSamplerType) +
+                    " sampler)");
     device->setSampleRate(static_cast<float>(kRate));
     device->setTempo(120);
 
@@ -222,6 +223,6 @@ int main(int argc, char** argv) {
     device->destroy(1);
 
     std::string error;
-    if (!writeWav(o.out, pcm, kRate, &error)) return fail(error);
+    if (!wav_io::writeWav(o.out, pcm, 2, kRate, error)) return fail(error);
     return 0;
 }

@@ -1,0 +1,111 @@
+// The RIFF/WAVE container for 16-bit PCM.
+#include "wav_io/wav_file.h"
+
+#include <bit>
+
+#include "file_io/file_io.h"
+
+namespace wav_io {
+
+namespace {
+
+uint32_t get32(std::string_view b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+    return v;
+}
+uint16_t get16(std::string_view b, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+
+void put32(char*& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) *out++ = static_cast<char>(v >> (8 * i));
+}
+void put16(char*& out, uint16_t v) {
+    *out++ = static_cast<char>(v);
+    *out++ = static_cast<char>(v >> 8);
+}
+void put(char*& out, const char (&tag)[5]) {
+    for (int i = 0; i < 4; ++i) *out++ = tag[i];
+}
+
+}  // namespace
+
+bool parseWav(std::string_view bytes, Pcm& out, std::string& reason) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
+        reason = "not a RIFF/WAVE file";
+        return false;
+    }
+    bool haveFormat = false;
+    // Chunks are padded to an even length.
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string_view id = bytes.substr(at, 4);
+        const uint64_t size = get32(bytes, at + 4);
+        const size_t body = at + 8;
+        if (body + size > bytes.size()) {
+            reason = "the '" + std::string(id) + "' chunk runs past the end of the file";
+            return false;
+        }
+        if (id == "fmt ") {
+            if (size < 16) {
+                reason = "the 'fmt ' chunk is too short";
+                return false;
+            }
+            out.formatTag = get16(bytes, body);
+            out.channels = get16(bytes, body + 2);
+            out.rate = get32(bytes, body + 4);
+            out.bitsPerSample = get16(bytes, body + 14);
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat) {
+                reason = "the 'data' chunk comes before the 'fmt ' chunk";
+                return false;
+            }
+            out.dataBytes = static_cast<uint32_t>(size);
+            out.samples.clear();
+            if (out.formatTag == 1 && out.bitsPerSample == 16) {
+                out.samples.resize(size / 2);
+                for (size_t i = 0; i < out.samples.size(); ++i)
+                    out.samples[i] = static_cast<int16_t>(get16(bytes, body + 2 * i));
+            }
+            return true;
+        }
+        at = body + size + (size & 1);
+    }
+    reason = haveFormat ? "no 'data' chunk" : "no 'fmt ' chunk";
+    return false;
+}
+
+bool writeWav(const std::string& path, const std::vector<int16_t>& interleaved, int channels, uint32_t rate,
+              std::string& error) {
+    // The samples go out as they lie in memory, without a second copy of the sound.
+    static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
+    const uint32_t dataBytes = static_cast<uint32_t>(interleaved.size() * 2);
+    const uint16_t frameBytes = static_cast<uint16_t>(2 * channels);
+    char header[44];
+    char* out = header;
+    put(out, "RIFF");
+    put32(out, 36 + dataBytes);
+    put(out, "WAVE");
+    put(out, "fmt ");
+    put32(out, 16);
+    put16(out, 1);  // PCM
+    put16(out, static_cast<uint16_t>(channels));
+    put32(out, rate);
+    put32(out, rate * frameBytes);
+    put16(out, frameBytes);
+    put16(out, 16);
+    put(out, "data");
+    put32(out, dataBytes);
+
+    file_io::Failure failure;
+    const std::string_view samples(reinterpret_cast<const char*>(interleaved.data()), dataBytes);
+    if (file_io::writeFileAtomically(path, {std::string_view(header, sizeof header), samples}, failure)) return true;
+    if (failure.step == file_io::Failure::Step::rename)
+        error = "cannot rename " + failure.temporary + " to " + path + ": " + failure.reason;
+    else
+        error = "cannot write " + failure.temporary + (failure.reason.empty() ? "" : ": " + failure.reason);
+    return false;
+}
+
+}  // namespace wav_io

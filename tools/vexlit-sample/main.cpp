@@ -1,0 +1,212 @@
+// vexlit-sample: makes the sampler's device blocks and reads them back.
+//
+//   vexlit-sample encode IN.wav -o OUT.blk [--set NAME=VALUE]...
+//   vexlit-sample decode IN.blk -o OUT.wav
+//   vexlit-sample info IN.blk
+//
+// encode takes a 16-bit mono PCM WAV at any rate and writes a complete block: the sound as
+// GSM 6.10 in 65-byte blocks of 320 samples, Q = the WAV's data length in bytes, and the
+// 26 parameters, each as given by --set (a name from info or vexlit-synth --type 12 --list,
+// or an index; normalised 0..1) or else the sampler's default as it reads back. decode
+// writes the sample as the sampler expands it: the decoder's 16-bit values at the record's
+// rate. info prints the block's lengths, its record and its parameters, one per line.
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "file_io/file_io.h"
+#include "gsm_encoder.h"
+#include "sampler_block.h"
+#include "synth/device_factory.h"
+#include "synth/gsm_sample.h"
+#include "synth/sampler.h"
+#include "wav_io/wav_file.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: vexlit-sample encode IN.wav -o OUT.blk [--set NAME=VALUE]...\n"
+    "       vexlit-sample decode IN.blk -o OUT.wav\n"
+    "       vexlit-sample info IN.blk";
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "vexlit-sample: %s\n", message.c_str());
+    return 1;
+}
+
+bool readInput(const std::string& path, std::string& bytes, std::string& error) {
+    file_io::Failure failure;
+    if (file_io::readFile(path, bytes, failure)) return true;
+    error = "cannot read " + path + (failure.reason.empty() ? "" : ": " + failure.reason);
+    return false;
+}
+
+bool writeOutput(const std::string& path, const std::string& bytes, std::string& error) {
+    file_io::Failure failure;
+    if (file_io::writeFileAtomically(path, {bytes}, failure)) return true;
+    if (failure.step == file_io::Failure::Step::rename)
+        error = "cannot rename " + failure.temporary + " to " + path + ": " + failure.reason;
+    else
+        error = "cannot write " + failure.temporary + (failure.reason.empty() ? "" : ": " + failure.reason);
+    return false;
+}
+
+// NAME=VALUE with NAME a parameter name or index and VALUE in 0..1.
+bool parseSet(const std::string& text, int* index, float* value, std::string& error) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+        error = "--set takes NAME=VALUE, not '" + text + "'";
+        return false;
+    }
+    const std::string name = text.substr(0, equals);
+    const std::string valueText = text.substr(equals + 1);
+    *index = -1;
+    for (int i = 0; i < Sampler::kParameterCount; ++i)
+        if (name == Sampler::kParameterNames[i]) *index = i;
+    if (*index < 0 && !name.empty()) {
+        char* end = nullptr;
+        const long n = std::strtol(name.c_str(), &end, 10);
+        if (*end == '\0' && n >= 0 && n < Sampler::kParameterCount) *index = static_cast<int>(n);
+    }
+    if (*index < 0) {
+        error = "unknown sampler parameter '" + name + "' (see vexlit-sample info or vexlit-synth --type 12 --list)";
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const double v = valueText.empty() ? NAN : std::strtod(valueText.c_str(), &end);
+    if (valueText.empty() || errno != 0 || *end != '\0' || !(v >= 0.0 && v <= 1.0)) {
+        error = "value of " + name + " must be a number from 0 to 1, not '" + valueText + "'";
+        return false;
+    }
+    *value = static_cast<float>(v);
+    return true;
+}
+
+// The parameters of a fresh sampler as getParameter reads them back.
+std::vector<float> defaultParameters() {
+    Device* sampler = DeviceFactory(kSamplerType);
+    std::vector<float> values(Sampler::kParameterCount);
+    for (int i = 0; i < Sampler::kParameterCount; ++i) values[i] = sampler->getParameter(i);
+    sampler->destroy(1);
+    return values;
+}
+
+int encode(const std::string& in, const std::string& out, const std::vector<std::string>& sets) {
+    std::vector<float> parameters = defaultParameters();
+    for (const std::string& set : sets) {
+        int index = 0;
+        float value = 0.0f;
+        std::string error;
+        if (!parseSet(set, &index, &value, error)) return fail(error);
+        parameters[index] = value;
+    }
+    std::string bytes, error;
+    if (!readInput(in, bytes, error)) return fail(error);
+    wav_io::Pcm wav;
+    if (!wav_io::parseWav(bytes, wav, error)) return fail(in + ": " + error);
+    if (wav.formatTag != 1 || wav.channels != 1 || wav.bitsPerSample != 16)
+        return fail(in + " is " + std::to_string(wav.channels) + "-channel " + std::to_string(wav.bitsPerSample) +
+                    "-bit (format " + std::to_string(wav.formatTag) + "), not 16-bit mono PCM");
+    const std::string block = buildSamplerBlock(encodeGsm(wav.samples), wav.dataBytes, wav.rate, parameters);
+    if (!writeOutput(out, block, error)) return fail(error);
+    return 0;
+}
+
+bool loadBlock(const std::string& in, std::string& bytes, SamplerBlock& block, std::string& error) {
+    if (!readInput(in, bytes, error)) return false;
+    if (parseSamplerBlock(bytes, block, error)) return true;
+    error = in + ": " + error;
+    return false;
+}
+
+GsmSample* expand(const SamplerBlock& block) {
+    return GsmSample::expand(reinterpret_cast<const uint8_t*>(block.gsm.data()), block.gsmBytes, block.pcmBytes,
+                             reinterpret_cast<const uint8_t*>(block.record.data()));
+}
+
+int decode(const std::string& in, const std::string& out) {
+    std::string bytes, error;
+    SamplerBlock block;
+    if (!loadBlock(in, bytes, block, error)) return fail(error);
+    const bool packed = block.formatTag == 49 && block.channels == 1 && block.blockAlign == 65 &&
+                        block.extra.size() >= 2 && static_cast<uint8_t>(block.extra[0]) == 0x40 &&
+                        static_cast<uint8_t>(block.extra[1]) == 0x01;
+    if (!packed)
+        return fail(in + ": its record (format " + std::to_string(block.formatTag) + ", " +
+                    std::to_string(block.channels) + " channels, block align " + std::to_string(block.blockAlign) +
+                    ") is not GSM 6.10 mono in 65-byte blocks of 320 samples");
+    GsmSample* sample = expand(block);
+    // The floats are the 16-bit values times 2^-15, exactly, so this gives the values back.
+    std::vector<int16_t> pcm(static_cast<size_t>(sample->sampleCount));
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(sample->samples[i] * 32768.0f);
+    sample->destroy();
+    if (!wav_io::writeWav(out, pcm, 1, block.samplesPerSecond, error)) return fail(error);
+    return 0;
+}
+
+int info(const std::string& in) {
+    std::string bytes, error;
+    SamplerBlock block;
+    if (!loadBlock(in, bytes, block, error)) return fail(error);
+    GsmSample* sample = expand(block);
+    const int32_t frames = sample->sampleCount;
+    sample->destroy();
+    std::printf("G=%u\nQ=%u\nframes=%d\n", block.gsmBytes, block.pcmBytes, frames);
+    std::printf("format_tag=%u\nchannels=%u\nsamples_per_second=%u\naverage_bytes_per_second=%u\n", block.formatTag,
+                block.channels, block.samplesPerSecond, block.averageBytesPerSecond);
+    std::printf("block_align=%u\nbits_per_sample=%u\nextra_size=%zu\n", block.blockAlign, block.bitsPerSample,
+                block.extra.size());
+    if (block.extra.size() >= 2)
+        std::printf("samples_per_block=%u\n", static_cast<uint8_t>(block.extra[0]) |
+                                                  static_cast<unsigned>(static_cast<uint8_t>(block.extra[1])) << 8);
+    for (size_t i = 0; i < block.parameters.size(); ++i) {
+        const std::string name = i < static_cast<size_t>(Sampler::kParameterCount) ? Sampler::kParameterNames[i]
+                                                                                   : "parameter_" + std::to_string(i);
+        std::printf("%s=%.9g\n", name.c_str(), block.parameters[i]);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return fail(std::string("a command is required\n") + kUsage);
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        std::printf("%s\n", kUsage);
+        return 0;
+    }
+    std::string in, out;
+    std::vector<std::string> sets;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-o" || arg == "--set") {
+            if (i + 1 >= argc) return fail(arg + " needs a value");
+            (arg == "-o" ? out : sets.emplace_back()) = argv[++i];
+        } else if (!arg.empty() && arg[0] == '-') {
+            return fail("unknown option '" + arg + "'\n" + kUsage);
+        } else if (in.empty()) {
+            in = arg;
+        } else {
+            return fail("one input file only, not also '" + arg + "'");
+        }
+    }
+    if (command != "encode" && command != "decode" && command != "info")
+        return fail("unknown command '" + command + "'\n" + kUsage);
+    if (in.empty()) return fail(command + " needs an input file\n" + kUsage);
+    if (command == "info") {
+        if (!out.empty() || !sets.empty()) return fail("info takes only the block file");
+        return info(in);
+    }
+    if (out.empty()) return fail(command + " needs -o OUTPUT");
+    if (command == "decode") {
+        if (!sets.empty()) return fail("decode takes no --set");
+        return decode(in, out);
+    }
+    return encode(in, out, sets);
+}
