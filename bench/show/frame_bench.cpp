@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,18 @@ void BM_BusiestFrameCpu(benchmark::State& state) {
     state.SetLabel("t=" + std::to_string(t) + " s");
 }
 BENCHMARK(BM_BusiestFrameCpu)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// The same CPU work in the middle of each section, where different rows stack up: the count
+// of vertices alone would not pick the eight starbursts and the rosettes at 88 s.
+constexpr float kSectionTimes[] = {40.5f, 56.5f, 88.5f, 112.5f, 140.5f, 150.5f};
+
+void BM_SectionFrameCpu(benchmark::State& state) {
+    Shows& s = shows();
+    const float t = kSectionTimes[state.range(0)];
+    for (auto _ : state) runItems(s.items, t, true);
+    state.SetLabel("t=" + std::to_string(t) + " s");
+}
+BENCHMARK(BM_SectionFrameCpu)->DenseRange(0, std::size(kSectionTimes) - 1)->Unit(benchmark::kMicrosecond);
 
 // A whole frame on the software renderer at the chosen size, read back as capture does.
 void BM_WholeFrame(benchmark::State& state) {
