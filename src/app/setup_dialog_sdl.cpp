@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include "app/desktop_scale.h"
 #include "app/dialog_state.h"
 #include "app/label_text.h"
 #include "app/setup_dialog.h"
@@ -27,16 +28,6 @@ constexpr float kCheckColumn = 104.0f;
 
 void* imguiAlloc(size_t size, void*) { return rtAlloc(size); }
 void imguiFree(void* pointer, void*) { rtFree(pointer); }
-
-// The desktop's scale from the primary display's DPI against the usual 96, in quarter steps.
-float desktopScale() {
-    float dpi = 0.0f;
-    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0 || dpi <= 0.0f) return 1.0f;
-    float scale = static_cast<float>(static_cast<int>(dpi / 96.0f * 4.0f + 0.5f)) / 4.0f;
-    if (scale < 1.0f) scale = 1.0f;
-    if (scale > 3.0f) scale = 3.0f;
-    return scale;
-}
 
 // Fills in why the dialog cannot be shown; returns the dialog's failure result.
 int32_t fail(DialogFailure* failure, const char* what) {
@@ -156,6 +147,8 @@ void applyStyle(float scale) {
     style.WindowBorderSize = 0.0f;
     style.FrameBorderSize = 1.0f;
     style.FrameRounding = 2.0f;
+    // Dropped-down lists cannot leave the small window: thin padding lets the five sizes fit.
+    style.WindowPadding = ImVec2(8.0f, 4.0f);
     style.ScaleAllSizes(scale);
     ImFontConfig font;
     font.SizePixels = kBaseFontPixels * scale;

@@ -1,0 +1,140 @@
+// The preview's reload path: a changed source replaces the program of its rows; a broken or a
+// never-ending one leaves them on their last good program and says why.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/program_index.h"
+#include "preview/program_reload.h"
+#include "turtle_asm/assembler.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRed = "PUSH 1\nPUSH 0\nPUSH 0\nPUSH 1\nBG_RGBA\nEND\n";
+constexpr const char* kBlue = "PUSH 0\nPUSH 0\nPUSH 1\nPUSH 1\nBG_RGBA\nEND\n";
+constexpr const char* kBroken = "PUSH 0\nPUSHH 1\nEND\n";
+constexpr const char* kEndless = "spin:\n    JMP spin\n";
+constexpr uint8_t kBuiltIn[] = {0};
+
+std::vector<uint8_t> assembled(const char* text) { return turtle_asm::assemble(text).bytes; }
+
+std::vector<uint8_t> programOf(const ShowEntry& row) {
+    return std::vector<uint8_t>(row.program, row.program + row.programLength);
+}
+
+struct Folder {
+    fs::path path = fs::temp_directory_path() /
+                    ("vexlit-reload-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Folder() { fs::create_directories(path); }
+    ~Folder() { fs::remove_all(path); }
+    void write(const std::string& file, const char* text) const { std::ofstream(path / file) << text; }
+};
+
+ShowEntry rowRunning(const uint8_t* program, uint64_t length, float start, float end, float period = 0.0f) {
+    ShowEntry row{};
+    row.program = program;
+    row.programLength = length;
+    row.start = start;
+    row.end = end;
+    row.seed = 42;
+    row.period = period;
+    return row;
+}
+
+TEST(ProgramReload, AChangedSourceReplacesTheProgramOfEveryRowThatRunsIt) {
+    Folder folder;
+    folder.write("flash.tasm", kRed);
+    ShowEntry first = rowRunning(kBuiltIn, 1, 16.0f, 17.0f);
+    ShowEntry second = rowRunning(kBuiltIn, 1, 96.0f, 97.0f);
+    ShowEntry other = rowRunning(kBuiltIn, 1, 0.0f, 10.0f);
+    folder.write("other.tasm", kRed);
+    preview::ProgramReloader reloader(folder.path.string(), 100000);
+    reloader.watch("flash.tasm", &first);
+    reloader.watch("flash.tasm", &second);
+    reloader.watch("other.tasm", &other);
+
+    EXPECT_TRUE(reloader.poll().empty());  // the text at watch time is the baseline
+    EXPECT_EQ(first.program, kBuiltIn);
+
+    folder.write("flash.tasm", kBlue);
+    const std::vector<preview::ReloadReport> reports = reloader.poll();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(reports[0].error) << reports[0].text;
+    EXPECT_NE(reports[0].text.find("flash.tasm: reloaded"), std::string::npos) << reports[0].text;
+    EXPECT_EQ(programOf(first), assembled(kBlue));
+    EXPECT_EQ(programOf(second), assembled(kBlue));
+    EXPECT_EQ(other.program, kBuiltIn);
+    EXPECT_TRUE(reloader.poll().empty());  // nothing new
+}
+
+struct BadCase {
+    const char* what;
+    const char* text;
+    const char* reported;  // part of the one-line report
+};
+
+const BadCase kBadCases[] = {
+    {"an assembly error", kBroken, "flash.tasm:2: unknown mnemonic 'PUSHH'"},
+    {"a program that never ends", kEndless, "never ends: cut off after 5000 instructions at 16.000 s"},
+};
+
+TEST(ProgramReload, ABrokenOrEndlessSourceKeepsTheLastGoodProgram) {
+    for (const BadCase& c : kBadCases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        folder.write("flash.tasm", kRed);
+        ShowEntry row = rowRunning(kBuiltIn, 1, 16.0f, 17.0f);
+        preview::ProgramReloader reloader(folder.path.string(), 5000);
+        reloader.watch("flash.tasm", &row);
+        folder.write("flash.tasm", kBlue);
+        ASSERT_EQ(reloader.poll().size(), 1u);
+        const std::vector<uint8_t> good = programOf(row);
+
+        folder.write("flash.tasm", c.text);
+        const std::vector<preview::ReloadReport> reports = reloader.poll();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(reports[0].error);
+        EXPECT_NE(reports[0].text.find(c.reported), std::string::npos) << reports[0].text;
+        EXPECT_NE(reports[0].text.find("last good program keeps running"), std::string::npos);
+        EXPECT_EQ(programOf(row), good);
+        EXPECT_TRUE(reloader.poll().empty());  // reported once, until the text changes again
+
+        folder.write("flash.tasm", kRed);  // mended: picked up again
+        ASSERT_EQ(reloader.poll().size(), 1u);
+        EXPECT_EQ(programOf(row), assembled(kRed));
+    }
+}
+
+TEST(ProgramReload, AProgramEndlessOnlyLaterInItsSpanIsRejected) {
+    // Ends while the show time is below 20 s and spins from then on: caught by the trial at the
+    // middle and the end of a row spanning 16 to 32 s, not by the one at its start.
+    const char* lateSpin = "    TIME\n    PUSH 20\n    LT\n    JNZ done\nspin:\n    JMP spin\ndone:\n    END\n";
+    const turtle_asm::Assembly probe = turtle_asm::assemble(lateSpin);
+    ASSERT_TRUE(probe.ok()) << probe.errors.front().message;
+    Folder folder;
+    folder.write("frame.tasm", kRed);
+    ShowEntry row = rowRunning(kBuiltIn, 1, 16.0f, 32.0f);
+    preview::ProgramReloader reloader(folder.path.string(), 5000);
+    reloader.watch("frame.tasm", &row);
+    folder.write("frame.tasm", lateSpin);
+    const std::vector<preview::ReloadReport> reports = reloader.poll();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].error);
+    EXPECT_NE(reports[0].text.find("at 24.000 s"), std::string::npos) << reports[0].text;
+    EXPECT_EQ(row.program, kBuiltIn);
+}
+
+TEST(ProgramReload, BuiltInProgramsMapBackToTheirSourceFiles) {
+    ASSERT_GT(kProgramSourceCount, 0u);
+    for (const ProgramSource& source : kProgramSources)
+        EXPECT_EQ(preview::ProgramReloader::sourceOf(source.bytes), source.file);
+    EXPECT_EQ(preview::ProgramReloader::sourceOf(kBuiltIn), "");
+}
+
+}  // namespace

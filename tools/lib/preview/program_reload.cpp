@@ -1,0 +1,77 @@
+// Re-assembling changed program sources and swapping them into their rows.
+#include "preview/program_reload.h"
+
+#include <utility>
+
+#include "data/program_index.h"
+#include "file_io/file_io.h"
+#include "preview/program_check.h"
+#include "turtle_asm/assembler.h"
+
+namespace preview {
+
+namespace {
+
+bool readText(const std::string& path, std::string* text) {
+    file_io::Failure failure;
+    return file_io::readFile(path, *text, failure);
+}
+
+}  // namespace
+
+ProgramReloader::ProgramReloader(std::string folder, uint64_t budget) : folder_(std::move(folder)), budget_(budget) {}
+
+std::string ProgramReloader::sourceOf(const uint8_t* bytes) {
+    for (const ProgramSource& source : kProgramSources)
+        if (source.bytes == bytes) return source.file;
+    return {};
+}
+
+void ProgramReloader::watch(const std::string& file, ShowEntry* entry) {
+    for (Source& source : sources_)
+        if (source.file == file) {
+            source.rows.push_back(entry);
+            return;
+        }
+    Source source;
+    source.file = file;
+    readText(folder_ + "/" + file, &source.text);
+    source.rows.push_back(entry);
+    sources_.push_back(std::move(source));
+}
+
+std::vector<ReloadReport> ProgramReloader::poll() {
+    std::vector<ReloadReport> reports;
+    for (Source& source : sources_) {
+        std::string text;
+        if (!readText(folder_ + "/" + source.file, &text)) continue;  // mid-save or removed: try again later
+        if (text == source.text) continue;
+        source.text = std::move(text);
+        reports.push_back(reload(source));
+    }
+    return reports;
+}
+
+ReloadReport ProgramReloader::reload(Source& source) {
+    const std::string path = folder_ + "/" + source.file;
+    turtle_asm::Assembly assembly = turtle_asm::assemble(source.text);
+    if (!assembly.ok()) {
+        std::string text = turtle_asm::formatDiagnostic(path, assembly.errors.front());
+        if (assembly.errors.size() > 1) text += " (and " + std::to_string(assembly.errors.size() - 1) + " more)";
+        return {text + "; the last good program keeps running", true};
+    }
+    std::string warning;
+    for (const ShowEntry* row : source.rows) {
+        const CheckResult check = checkProgram(assembly.bytes, *row, budget_);
+        if (check.endless) return {path + ": " + check.note + "; the last good program keeps running", true};
+        if (warning.empty() && !check.note.empty()) warning = "; " + check.note;
+    }
+    source.bytes = std::move(assembly.bytes);
+    for (ShowEntry* row : source.rows) {
+        row->program = source.bytes.data();
+        row->programLength = source.bytes.size();
+    }
+    return {path + ": reloaded, " + std::to_string(source.bytes.size()) + " bytes" + warning, false};
+}
+
+}  // namespace preview

@@ -1,0 +1,47 @@
+// Watches the program sources of the rows the preview shows. A changed source is re-assembled and,
+// when it assembles and ends within the budget, swapped into every row that runs it; otherwise
+// the rows keep their last good program and the report says why (file and line for assembly).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "show/show_table.h"
+
+namespace preview {
+
+struct ReloadReport {
+    std::string text;  // one line: "file: reloaded", or "file:line: message", ...
+    bool error;        // the rows kept their last good program
+};
+
+class ProgramReloader {
+  public:
+    // Sources are read from `folder`; every trial run may execute at most `budget` instructions.
+    ProgramReloader(std::string folder, uint64_t budget);
+
+    // Watches `file` (a name in the folder) for the row whose item runs `entry`. The file's
+    // present text is the baseline: only later changes reload it.
+    void watch(const std::string& file, ShowEntry* entry);
+    // Re-reads every watched source and acts on those whose text changed since the last poll.
+    std::vector<ReloadReport> poll();
+    size_t watchedCount() const { return sources_.size(); }
+    // The file that serves the built-in program `bytes`, or empty when it is not a built-in one.
+    static std::string sourceOf(const uint8_t* bytes);
+
+  private:
+    struct Source {
+        std::string file;
+        std::string text;            // as last read, good or not
+        std::vector<uint8_t> bytes;  // the last good reloaded program; the rows point into it
+        std::vector<ShowEntry*> rows;
+    };
+    ReloadReport reload(Source& source);
+
+    std::string folder_;
+    uint64_t budget_;
+    std::vector<Source> sources_;
+};
+
+}  // namespace preview

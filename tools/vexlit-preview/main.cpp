@@ -1,0 +1,254 @@
+// vexlit-preview: the show in a window for its author, with the timer clock's controls, reloading
+// the program sources as they are saved.
+//   vexlit-preview [--time T] [--rows 12,13] [--size WxH] [--budget N] [--programs DIR]
+// Keys: Space pause/resume, Left/Right one bar (2 s), Page Up/Down 16 s, Home to 0, L loops the
+// current 16 s section, Escape or closing the window quits. The title shows the show time, bar,
+// beat and active rows, and the latest reload error. Reports also go to stderr.
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+#include "preview/program_reload.h"
+#include "preview/transport.h"
+#include "render/gl_functions.h"
+#include "render/glow_group.h"
+#include "show/program_item.h"
+#include "show/show_player.h"
+#include "turtle/turtle_vm.h"
+
+namespace {
+
+struct Options {
+    float time = 0.0f;
+    std::vector<uint32_t> rows;  // empty: all
+    uint32_t width = 1280;
+    uint32_t height = 720;
+    uint64_t budget = 2000000;
+    std::string programs = VEXLIT_PROGRAMS_DIR;
+};
+
+[[noreturn]] void die(const std::string& message) {
+    std::fprintf(stderr, "vexlit-preview: %s\n", message.c_str());
+    std::exit(1);
+}
+
+double parseNumber(const std::string& option, const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value)) die(option + " wants a number, not '" + text + "'");
+    return value;
+}
+
+std::vector<uint32_t> parseRows(const std::string& text) {
+    std::vector<uint32_t> rows;
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        const double row = parseNumber("--rows", item);
+        if (row < 0 || row >= kShowEntryCount || row != std::floor(row))
+            die("--rows wants table rows from 0 to " + std::to_string(kShowEntryCount - 1) + ", not '" + item + "'");
+        rows.push_back(static_cast<uint32_t>(row));
+    }
+    if (rows.empty()) die("--rows wants a list such as 12,13");
+    return rows;
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) die(option + " needs a value");
+            return argv[++i];
+        };
+        if (option == "--time") {
+            options.time = static_cast<float>(parseNumber(option, value()));
+            if (options.time < 0) die("--time wants a show time of 0 or more");
+        } else if (option == "--rows") {
+            options.rows = parseRows(value());
+        } else if (option == "--size") {
+            const std::string text = value();
+            unsigned w = 0, h = 0;
+            char trailing = 0;
+            if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &trailing) != 2 || w < 16 || h < 16 || w > 8192 ||
+                h > 8192)
+                die("--size wants WIDTHxHEIGHT between 16x16 and 8192x8192, not '" + text + "'");
+            options.width = w;
+            options.height = h;
+        } else if (option == "--budget") {
+            const double budget = parseNumber(option, value());
+            if (budget < 1 || budget != std::floor(budget)) die("--budget wants a whole number of instructions");
+            options.budget = static_cast<uint64_t>(budget);
+        } else if (option == "--programs") {
+            options.programs = value();
+        } else {
+            die("unknown option '" + option + "'");
+        }
+    }
+    return options;
+}
+
+// A row as the preview runs it: its number in the show table and its item.
+struct LiveRow {
+    uint32_t row;
+    ProgramItem* item;
+    bool cutOff = false;  // the last run hit the budget (reported once until it ends again)
+};
+
+// The items in table order: the show player adds the plain rows to the root and the glow rows
+// to the glow group, each in table order.
+std::vector<LiveRow> liveRows(const ShowPlayer& player, const std::vector<ShowEntry>& table,
+                              const std::vector<uint32_t>& rowNumbers) {
+    std::vector<LiveRow> rows;
+    uint64_t plain = 0;
+    uint64_t glowing = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        Node* node =
+            table[i].glow && player.glow != nullptr ? player.glow->children[glowing++] : player.root->children[plain++];
+        rows.push_back({rowNumbers[i], static_cast<ProgramItem*>(node)});
+    }
+    return rows;
+}
+
+std::string titleFor(float t, const std::vector<LiveRow>& rows, const preview::Transport& transport,
+                     const std::string& error) {
+    const int bar = static_cast<int>(std::floor(t / preview::kBarSeconds)) + 1;
+    const int beat = static_cast<int>(std::floor(std::fmod(t, preview::kBarSeconds) / 0.5f)) + 1;
+    char head[96];
+    std::snprintf(head, sizeof head, "vexlit-preview  %.2f s  bar %d beat %d  rows", static_cast<double>(t), bar, beat);
+    std::string title = head;
+    bool any = false;
+    for (const LiveRow& row : rows)
+        if (row.item->activeAt(t)) {
+            title += " " + std::to_string(row.row);
+            any = true;
+        }
+    if (!any) title += " none";
+    if (transport.root->paused) title += "  [paused]";
+    if (transport.looping) {
+        char loop[48];
+        std::snprintf(loop, sizeof loop, "  [loop %.0f-%.0f s]", static_cast<double>(transport.loopStart),
+                      static_cast<double>(transport.loopStart + preview::kSectionSeconds));
+        title += loop;
+    }
+    if (!error.empty()) title += "  ERROR " + error;
+    return title;
+}
+
+bool keyFor(SDL_Keycode key, preview::TransportKey* out) {
+    switch (key) {
+        case SDLK_SPACE: *out = preview::TransportKey::TogglePause; return true;
+        case SDLK_LEFT: *out = preview::TransportKey::BarBack; return true;
+        case SDLK_RIGHT: *out = preview::TransportKey::BarForward; return true;
+        case SDLK_PAGEUP: *out = preview::TransportKey::SectionBack; return true;
+        case SDLK_PAGEDOWN: *out = preview::TransportKey::SectionForward; return true;
+        case SDLK_HOME: *out = preview::TransportKey::Home; return true;
+        case SDLK_l: *out = preview::TransportKey::Loop; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+
+    std::vector<ShowEntry> table;
+    std::vector<uint32_t> rowNumbers;
+    for (uint32_t i = 0; i < kShowEntryCount; ++i) {
+        bool wanted = options.rows.empty();
+        for (uint32_t row : options.rows) wanted = wanted || row == i;
+        if (!wanted) continue;
+        table.push_back(ShowTable[i]);
+        rowNumbers.push_back(i);
+    }
+
+    WindowRequest request{};
+    request.width = options.width;
+    request.height = options.height;
+    request.colorBits = 32;
+    request.depthBits = 24;
+    request.stencilBits = 8;
+    request.title = "vexlit-preview";
+    request.deviceName = "";
+    request.className = "vexlit-preview";
+    request.contextProfile = 4;
+    WindowResult window{};
+    if (!windowCreate(request, &window)) die("cannot open a window with an OpenGL 4.6 context");
+
+    const ShowSurface surface{window.width, window.height,
+                              static_cast<float>(window.width) / static_cast<float>(window.height), false};
+    ShowPlayer player;
+    const char* missing = nullptr;
+    if (!player.buildShow(&surface, &missing, table.data(), static_cast<uint32_t>(table.size())))
+        die(std::string("the OpenGL driver lacks ") + missing);
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    std::vector<LiveRow> rows = liveRows(player, table, rowNumbers);
+    preview::ProgramReloader reloader(options.programs, options.budget);
+    for (LiveRow& row : rows) {
+        row.item->vm->budget = options.budget;  // a program that never ends is cut off, not hung on
+        const std::string file = preview::ProgramReloader::sourceOf(row.item->entry.program);
+        if (!file.empty()) reloader.watch(file, &row.item->entry);
+    }
+    std::fprintf(stderr, "vexlit-preview: watching %zu program sources in %s\n", reloader.watchedCount(),
+                 options.programs.c_str());
+
+    preview::Transport transport{player.root, player.endTime};
+    transport.seekTo(options.time);
+    std::string error;
+    std::string shownTitle;
+    auto lastPoll = std::chrono::steady_clock::now();
+
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            if (event.type == SDL_QUIT) return 0;
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) return 0;
+            if (event.type != SDL_KEYDOWN) continue;
+            if (event.key.keysym.sym == SDLK_ESCAPE) return 0;
+            preview::TransportKey key;
+            if (keyFor(event.key.keysym.sym, &key)) transport.press(key);
+        }
+
+        // Sources are re-read four times a second, and a reload lands before the next frame.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastPoll >= std::chrono::milliseconds(250)) {
+            lastPoll = now;
+            for (const preview::ReloadReport& report : reloader.poll()) {
+                std::fprintf(stderr, "%s\n", report.text.c_str());
+                error = report.error ? report.text : std::string();
+            }
+        }
+
+        player.tickShow();
+        transport.afterTick();
+        const float t = player.root->time;
+        for (LiveRow& row : rows) {
+            const bool cut = row.item->activeAt(t) && row.item->vm->executed >= options.budget;
+            if (cut && !row.cutOff) {
+                error = "row " + std::to_string(row.row) + ": cut off after " + std::to_string(options.budget) +
+                        " instructions";
+                std::fprintf(stderr, "%s at %.3f s\n", error.c_str(), static_cast<double>(t));
+            }
+            row.cutOff = cut;
+        }
+
+        const std::string title = titleFor(t, rows, transport, error);
+        if (title != shownTitle) {
+            windowSetTitle(title.c_str());
+            shownTitle = title;
+        }
+        windowSwapBuffers();
+        gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
