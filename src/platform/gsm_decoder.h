@@ -17,12 +17,12 @@ struct GsmWaveFormat {
 // Decodes `gsmBytes` of data into at most `pcmCapacityBytes` of 16-bit mono PCM at the
 // record's rate. `extra` holds the record's extraSize extra bytes.
 //
-// What every backend must do, so that all platforms expand a sample alike. The caller has
-// checked the record (tag 49, 1 channel, block align 65, extra size at least 2 with 320
-// samples per block in its first two bytes), passes a whole number of 65-byte blocks and a
-// capacity of exactly 640 bytes per block. The backend decodes each block, in order, into
-// 320 samples, starting from a fresh decoder state for every call, and returns the bytes
-// written: gsmBytes / 65 x 640. It returns 0 when no decoder is available or the
-// conversion fails, and never writes past the capacity.
+// What every backend must do, so that all platforms expand a sample alike: decode
+// min(gsmBytes / 65, pcmCapacityBytes / 640) whole 65-byte blocks, in order, each into 320
+// samples, starting from a fresh decoder state for every call, and return the bytes
+// written, 640 per block. Return 0, writing nothing that counts, for a record that is not
+// GSM 6.10 (tag 49) mono with block align 65, when no decoder is available, or when the
+// conversion fails. Never write past the capacity. (The sample expansion also requires 320
+// samples per block in the extra bytes, and passes whole blocks with exactly their capacity.)
 uint32_t gsmDecode(const GsmWaveFormat& format, const uint8_t* extra, const uint8_t* gsm, uint32_t gsmBytes,
                    int16_t* pcm, uint32_t pcmCapacityBytes);

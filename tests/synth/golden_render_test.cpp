@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "render_fixture.h"
+#include "runtime/math.h"
+#include "sampler_fixture.h"
 
 namespace {
 
@@ -76,6 +78,71 @@ TEST(GoldenRender, DelayOverASynthBitIdentical) {
     const uint64_t hash = hashOf(render(delay, {}, -1, 40000, &dry));
     EXPECT_EQ(hash, 0xa039aca4a964d55eull) << "0x" << std::hex << hash;
     delay->destroy(1);
+}
+
+// The sampler's renders, recorded from its first implementation, over a fixed synthetic
+// sample (a decaying chirp with noise), so that later work on the voice keeps every bit.
+TEST(GoldenRender, SamplerBitIdentical) {
+    std::vector<float> chirp(6000);
+    std::mt19937 random(5);
+    for (size_t i = 0; i < chirp.size(); ++i) {
+        // The runtime's own sine, so the sample is the same wherever the test runs.
+        const double t = static_cast<double>(i);
+        const double fade = (1.0 - t / 12000.0) * (1.0 - t / 12000.0);
+        chirp[i] = static_cast<float>(fade * rtSin(t * (0.01 + t * 2e-6)) +
+                                      0.05 * (static_cast<double>(random() % 2001) / 1000.0 - 1.0));
+    }
+    using P = Sampler::Parameter;
+    const std::vector<std::pair<int, float>> swept = {
+        {P::kFilterMode, 0.67f},      {P::kFilterCutoff, 0.3f},    {P::kFilterResonance, 0.8f},
+        {P::kFilterEnvAmount, 0.95f}, {P::kFilterEnvAttack, 0.1f}, {P::kFilterEnvDecay, 0.2f},
+        {P::kFilterEnvSustain, 0.3f}, {P::kAmpAttack, 0.05f},      {P::kAmpRelease, 0.2f},
+    };
+    const Scenario scenarios[] = {
+        {"sampler defaults", 12, {}, {60, 67}, 3000, 8000, 0x412c5fc283f95e8d},
+        {"sampler ping-pong reversed, swept, unison",
+         12,
+         with(swept, {{P::kLoopMode, 1.0f},
+                      {P::kLoopStart, 0.2f},
+                      {P::kLoopLength, 0.3f},
+                      {P::kReverse, 1.0f},
+                      {P::kStart, 0.1f},
+                      {P::kUnisonCount, 0.14f},
+                      {P::kUnisonDetune, 0.3f},
+                      {P::kUnisonSpread, 0.9f},
+                      {P::kCoarse, 0.6f},
+                      {P::kFine, 0.37f}}),
+         {55, 62},
+         20000,
+         30000,
+         0x67bc50e367e49389},
+        {"sampler mono glide in a forward loop",
+         12,
+         with(swept, {{P::kLoopMode, 0.5f},
+                      {P::kLoopStart, 0.5f},
+                      {P::kLoopLength, 0.25f},
+                      {P::kVoiceMode, 1.0f},
+                      {P::kGlideTime, 0.3f},
+                      {P::kInterpolation, 0.0f},
+                      {P::kFilterMode, 0.0f},
+                      {P::kVolume, 1.0f}}),
+         {48, 60, 67},
+         15000,
+         25000,
+         0x3aaabbf5a197fe4d},
+    };
+    for (const Scenario& s : scenarios) {
+        Device* device = makeDevice(s.type, s.set);
+        holdSample(static_cast<Sampler*>(device), chirp);
+        const Rendered r = render(device, s.notes, s.offFrame, s.frames, nullptr, 90);
+        float peak = 0.0f;
+        for (float v : r.left) peak = std::isfinite(v) ? std::fmax(peak, std::fabs(v)) : 1e30f;
+        EXPECT_GT(peak, 1e-3f) << s.name;
+        EXPECT_LT(peak, 4.0f) << s.name;
+        const uint64_t hash = hashOf(r);
+        EXPECT_EQ(hash, s.hash) << s.name << ": 0x" << std::hex << hash;
+        device->destroy(1);
+    }
 }
 
 }  // namespace

@@ -83,4 +83,28 @@ TEST(GsmSample, ValuesAreTheDecodersScaledAndTheInputsAreCopied) {
     sample->destroy();
 }
 
+// The seam's contract, which every backend keeps: whole blocks, as many as the data and the
+// destination both hold; nothing for another format.
+TEST(GsmDecoder, WholeBlocksAsTheDataAndTheDestinationBothHold) {
+    struct Case {
+        uint32_t gsmBytes, capacity;
+        uint16_t tag, channels, align;
+        uint32_t produced;
+    };
+    const Case cases[] = {
+        {130, 1280, 49, 1, 65, 1280}, {130, 700, 49, 1, 65, 640}, {129, 1280, 49, 1, 65, 640},
+        {64, 1280, 49, 1, 65, 0},     {130, 639, 49, 1, 65, 0},   {130, 1280, 1, 1, 65, 0},
+        {130, 1280, 49, 2, 65, 0},    {130, 1280, 49, 1, 64, 0},
+    };
+    const std::vector<uint8_t> data = gsmBytes(130);
+    const uint8_t extra[2] = {0x40, 0x01};
+    for (const Case& c : cases) {
+        std::vector<int16_t> pcm(c.capacity / 2 + 1, 0x5555);
+        const GsmWaveFormat format = {c.tag, c.channels, 44100, 8957, c.align, 0, 2};
+        EXPECT_EQ(gsmDecode(format, extra, data.data(), c.gsmBytes, pcm.data(), c.capacity), c.produced)
+            << c.gsmBytes << " " << c.capacity << " " << c.tag << " " << c.channels << " " << c.align;
+        EXPECT_EQ(pcm[c.capacity / 2], 0x5555) << "wrote past the capacity";
+    }
+}
+
 }  // namespace

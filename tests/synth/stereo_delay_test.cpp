@@ -7,6 +7,8 @@
 
 namespace {
 
+using D = StereoDelay;
+
 Rendered impulse(int frames, float left, float right) {
     Rendered r{std::vector<float>(frames), std::vector<float>(frames)};
     r.left[0] = left;
@@ -38,8 +40,10 @@ TEST(StereoDelay, LengthsFromStepsFineAndTempo) {
         {1.0f, 1.0f, 0.99f, 0.0f, 97020, 82687},       // 16 steps + 200 ms; trunc(15.84) = 15 steps
     };
     for (const Case& c : cases) {
-        auto* delay = static_cast<StereoDelay*>(
-            makeDevice(6, {{0, c.leftSteps}, {1, c.leftFine}, {2, c.rightSteps}, {3, c.rightFine}}));
+        auto* delay = static_cast<StereoDelay*>(makeDevice(6, {{D::kLeftSteps, c.leftSteps},
+                                                               {D::kLeftFine, c.leftFine},
+                                                               {D::kRightSteps, c.rightSteps},
+                                                               {D::kRightFine, c.rightFine}}));
         render(delay, {}, -1, 10);
         EXPECT_EQ(delay->leftDelay.length, c.leftFrames);
         EXPECT_EQ(delay->rightDelay.length, c.rightFrames);
@@ -49,7 +53,7 @@ TEST(StereoDelay, LengthsFromStepsFineAndTempo) {
 
 TEST(StereoDelay, TempoZeroAndNegativeStayBounded) {
     // An infinite sixteenth is capped, a negative one gives the shortest delay.
-    auto* delay = static_cast<StereoDelay*>(makeDevice(6, {{1, 0.5f}}));
+    auto* delay = static_cast<StereoDelay*>(makeDevice(6, {{D::kLeftFine, 0.5f}}));
     delay->setTempo(0);
     render(delay, {}, -1, 10);
     EXPECT_EQ(delay->leftDelay.length, 1 << 24);
@@ -63,13 +67,13 @@ TEST(StereoDelay, TempoZeroAndNegativeStayBounded) {
 
 TEST(StereoDelay, MixZeroPassesTheInputAndMixOneOnlyTheEcho) {
     const Rendered in = impulse(20000, 1.0f, -0.5f);
-    Device* dry = makeDevice(6, {{8, 0.0f}});
+    Device* dry = makeDevice(6, {{D::kMix, 0.0f}});
     const Rendered a = render(dry, {}, -1, 20000, &in);
     EXPECT_EQ(a.left, in.left);
     EXPECT_EQ(a.right, in.right);
     dry->destroy(1);
 
-    Device* wet = makeDevice(6, {{8, 1.0f}});
+    Device* wet = makeDevice(6, {{D::kMix, 1.0f}});
     const Rendered b = render(wet, {}, -1, 20000, &in);
     EXPECT_EQ(firstNonZero(b.left, 0), 16537);
     EXPECT_EQ(firstNonZero(b.right, 0), -1);  // the right echo comes at 22050
@@ -81,7 +85,7 @@ TEST(StereoDelay, FeedbackZeroGivesOneEcho) {
     const int length = 5512;
     const Rendered in = impulse(4 * length, 1.0f, 0.0f);
     for (float feedback : {0.0f, 0.5f}) {
-        Device* delay = makeDevice(6, {{0, 1.0f / 16.0f}, {6, feedback}, {8, 1.0f}});
+        Device* delay = makeDevice(6, {{D::kLeftSteps, 1.0f / 16.0f}, {D::kFeedback, feedback}, {D::kMix, 1.0f}});
         const Rendered r = render(delay, {}, -1, 4 * length, &in);
         const double first = energy(r.left, length, length + 2000);
         const double second = energy(r.left, 2 * length, 2 * length + 2000);
@@ -98,7 +102,11 @@ TEST(StereoDelay, FeedbackZeroGivesOneEcho) {
 TEST(StereoDelay, CrossFeedOneFeedsEachChannelFromTheOther) {
     // Left 1 sixteenth (5512), right 2 (11025); an impulse on the left only.
     const Rendered in = impulse(24000, 1.0f, 0.0f);
-    Device* delay = makeDevice(6, {{0, 1.0f / 16.0f}, {2, 2.0f / 16.0f}, {6, 0.8f}, {7, 1.0f}, {8, 1.0f}});
+    Device* delay = makeDevice(6, {{D::kLeftSteps, 1.0f / 16.0f},
+                                   {D::kRightSteps, 2.0f / 16.0f},
+                                   {D::kFeedback, 0.8f},
+                                   {D::kCrossFeed, 1.0f},
+                                   {D::kMix, 1.0f}});
     const Rendered r = render(delay, {}, -1, 24000, &in);
     EXPECT_EQ(firstNonZero(r.right, 0), 5512 + 11025);
     // No second pass through the left line by itself: only the filters' tail remains.
@@ -112,7 +120,7 @@ TEST(StereoDelay, TempoChangeClearsTheEchoes) {
     const Rendered in = impulse(5000, 1.0f, 1.0f);
     const Rendered silence = impulse(30000, 0.0f, 0.0f);
     for (int tempo : {120, 140}) {
-        Device* delay = makeDevice(6, {{8, 1.0f}});
+        Device* delay = makeDevice(6, {{D::kMix, 1.0f}});
         render(delay, {}, -1, 5000, &in);
         delay->setTempo(tempo);
         const Rendered r = render(delay, {}, -1, 30000, &silence);

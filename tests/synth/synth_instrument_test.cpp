@@ -11,6 +11,8 @@
 
 namespace {
 
+using S = SynthInstrument;
+
 // Frequency from the upward zero crossings between frames `from` and `to`, each crossing
 // placed by linear interpolation.
 double measuredFrequency(const std::vector<float>& s, int from, int to) {
@@ -55,7 +57,7 @@ TEST(SynthInstrument, DefaultsSoundAnInvertedSawtoothCentred) {
 }
 
 TEST(SynthInstrument, SilentVoiceStillRunsItsEnvelopesAndEnds) {
-    Device* synth = makeDevice(1, {{2, 0.0f}});
+    Device* synth = makeDevice(1, {{S::kOsc1Level, 0.0f}});
     auto* instrument = static_cast<SynthInstrument*>(synth);
     const Rendered r = render(synth, {60}, 1000, 1200);
     for (float v : r.left) ASSERT_EQ(v, 0.0f);
@@ -63,7 +65,7 @@ TEST(SynthInstrument, SilentVoiceStillRunsItsEnvelopesAndEnds) {
     EXPECT_FALSE(instrument->voices[0]->active);
     synth->destroy(1);
 
-    Device* quiet = makeDevice(1, {{28, 0.0f}});
+    Device* quiet = makeDevice(1, {{S::kVolume, 0.0f}});
     const Rendered q = render(quiet, {60}, 1000, 1200);
     for (float v : q.left) ASSERT_EQ(std::fabs(v), 0.0f);
     quiet->destroy(1);
@@ -94,7 +96,7 @@ TEST(SynthInstrument, FilterEnvelopeReach) {
         {0.75f, 0.0f, 20.0f + 9990.0f},
     };
     for (const Case& c : cases) {
-        Device* synth = makeDevice(1, {{19, c.amount}, {17, c.cutoffParameter}});
+        Device* synth = makeDevice(1, {{S::kFilterEnvAmount, c.amount}, {S::kFilterCutoff, c.cutoffParameter}});
         auto* instrument = static_cast<SynthInstrument*>(synth);
         render(synth, {60}, 44100, 4410);
         const auto* voice = static_cast<SynthVoice*>(instrument->voices[0]);
@@ -105,8 +107,8 @@ TEST(SynthInstrument, FilterEnvelopeReach) {
 
 TEST(SynthInstrument, GainIsMinus16TimesTheVolumeCurve) {
     // Same voice with volume 0.5 (gain -0.64) and volume 1 (gain -2.56): outputs in ratio 4.
-    Device* half = makeDevice(1, {{28, 0.5f}});
-    Device* full = makeDevice(1, {{28, 1.0f}});
+    Device* half = makeDevice(1, {{S::kVolume, 0.5f}});
+    Device* full = makeDevice(1, {{S::kVolume, 1.0f}});
     const Rendered a = render(half, {60}, 2000, 2000);
     const Rendered b = render(full, {60}, 2000, 2000);
     for (size_t i = 0; i < a.left.size(); ++i) ASSERT_EQ(b.left[i], a.left[i] * 4.0f) << i;
@@ -115,10 +117,10 @@ TEST(SynthInstrument, GainIsMinus16TimesTheVolumeCurve) {
 }
 
 TEST(SynthInstrument, VelocityDoesNotChangeTheSound) {
-    Device* soft = makeDevice(1, {{7, 0.8f}, {15, 0.3f}});
+    Device* soft = makeDevice(1, {{S::kOsc2Level, 0.8f}, {S::kNoiseLevel, 0.3f}});
     const Rendered a = render(soft, {60, 64}, 3000, 4000, nullptr, 1);
     soft->destroy(1);
-    Device* hard = makeDevice(1, {{7, 0.8f}, {15, 0.3f}});
+    Device* hard = makeDevice(1, {{S::kOsc2Level, 0.8f}, {S::kNoiseLevel, 0.3f}});
     const Rendered b = render(hard, {60, 64}, 3000, 4000, nullptr, 127);
     hard->destroy(1);
     EXPECT_EQ(hashOf(a), hashOf(b));
@@ -126,7 +128,7 @@ TEST(SynthInstrument, VelocityDoesNotChangeTheSound) {
 
 TEST(SynthInstrument, SquareWaveHasNoDcDrift) {
     // Shape 1, width 0.5: the two impulses cancel the DC. Filter open, long sustain.
-    Device* synth = makeDevice(1, {{0, 1.0f}, {1, 0.5f}, {22, 1.0f}});
+    Device* synth = makeDevice(1, {{S::kOsc1Shape, 1.0f}, {S::kOsc1Width, 0.5f}, {S::kAmpSustain, 1.0f}});
     const Rendered r = render(synth, {57}, 88200, 88200);
     auto mean = [&r](int from, int to) {
         double sum = 0.0;

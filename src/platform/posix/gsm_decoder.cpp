@@ -6,10 +6,13 @@
 
 #include <cstring>
 
-uint32_t gsmDecode(const GsmWaveFormat&, const uint8_t*, const uint8_t* gsmData, uint32_t gsmBytes, int16_t* pcm,
+uint32_t gsmDecode(const GsmWaveFormat& format, const uint8_t*, const uint8_t* gsmData, uint32_t gsmBytes, int16_t* pcm,
                    uint32_t pcmCapacityBytes) {
-    const uint32_t blocks = gsmBytes / 65;
-    if (blocks == 0 || static_cast<uint64_t>(blocks) * 640 > pcmCapacityBytes) return 0;
+    if (format.formatTag != 49 || format.channels != 1 || format.blockAlign != 65) return 0;
+    // Whole blocks only, and no more than the destination holds whole.
+    uint32_t blocks = gsmBytes / 65;
+    if (blocks > pcmCapacityBytes / 640) blocks = pcmCapacityBytes / 640;
+    if (blocks == 0) return 0;
     gsm decoder = gsm_create();
     if (decoder == nullptr) return 0;
     int wav49 = 1;
