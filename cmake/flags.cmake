@@ -4,6 +4,12 @@
 # multiply-adds and no fast-math anywhere, third-party code included.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
+option(VEXLIT_TSAN "Build with ThreadSanitizer (not together with VEXLIT_SANITIZE)" OFF)
+if(VEXLIT_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(VEXLIT_SANITIZE)
   # vptr checks need run-time type information, which product code is built without.
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -fno-sanitize=vptr)

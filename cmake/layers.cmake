@@ -14,7 +14,7 @@ set(VEXLIT_LAYERS
   "scene    : runtime platform"
   "synth    : runtime platform"
   "render   : runtime platform turtle scene"
-  "audio    : runtime platform scene synth"
+  "audio    : runtime platform data scene synth"
   "show     : runtime platform data turtle scene render audio"
   "app      : runtime platform data turtle scene synth render show audio")
 

@@ -1,4 +1,7 @@
-# Turns one assembled program into a C++ array: cmake -DBIN= -DOUT= -DNAME= -DSOURCE= -P this.
+# Turns one binary file into a C++ array: cmake -DBIN= -DOUT= -DNAME= -DSOURCE= [-DHEADER=] -P this.
+if(NOT HEADER)
+  set(HEADER data/programs.h)
+endif()
 file(READ ${BIN} hex HEX)
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
@@ -12,7 +15,7 @@ else()
   string(STRIP "${body}" body)
 endif()
 file(WRITE ${OUT}.tmp "// Generated from ${SOURCE} at build time; edit the source, not this file.
-#include \"data/programs.h\"
+#include \"${HEADER}\"
 
 const uint8_t ${NAME}[] = {
     ${body}

@@ -1,15 +1,30 @@
 // A looping 16-bit stereo output buffer with a play cursor, written region by region.
+//
+// What a backend provides. The buffer is a ring of `bytes` bytes of interleaved little-endian
+// int16 left/right frames at `sampleRate`, played round and round from offset 0 as soon as
+// it is created. The stream thread writes each region just after the play cursor has passed
+// it, so what it writes is heard one ring later. Threads: create, lock, unlock and destroy
+// are called from the stream thread; the play cursor is also read from the UI thread.
 #pragma once
 
 #include <cstdint>
 
 struct SoundBuffer;
 
-// Starts playing (looping) at once; `bytes` is the whole ring.
+// Starts playing (looping) at once, from silence. Never null: when no audio output can be
+// opened the backend gives a silent buffer instead, whose play cursor advances in real time
+// as if it played, and writes one line on stderr saying that there is no sound. The output
+// plays at `sampleRate` whatever the device's own rate (the backend converts).
 SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes);
-// Byte offset of the play cursor in the ring; advances with the audio actually played.
+// Byte offset in the ring (a multiple of 4, below `bytes`) of the next frame to be heard:
+// what has been played out, less what the device still holds. Callable from any thread.
 uint32_t soundBufferPlayCursor(SoundBuffer* buffer);
-// Locks `bytes` from `offset`, as one part or two at the wrap (second part null, size 0).
+// Makes `bytes` (at most the ring) from `offset` writable, as one part or two at the wrap
+// (then part 2 starts at offset 0; without a wrap part 2 is null and size 2 is 0). False,
+// with both parts null, when the region cannot be locked.
 bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
                      uint32_t* size2);
+// Hands the written parts, with the sizes the lock returned, back to the player.
 void soundBufferUnlock(SoundBuffer* buffer, void* part1, uint32_t size1, void* part2, uint32_t size2);
+// Stops playing and releases the buffer and the output.
+void soundBufferDestroy(SoundBuffer* buffer);

@@ -5,6 +5,7 @@
 #include "render/gl_functions.h"
 #include "render/glow_group.h"
 #include "render/render_target.h"
+#include "show/audio_root.h"
 #include "show/program_item.h"
 
 namespace {
@@ -19,8 +20,7 @@ bool ShowPlayer::buildShow(const ShowSurface* window, const char** missingGl, co
                            PerformanceClock* clock) {
     surface = window;
     if (!GlFunctions::load(missingGl)) return false;
-    // The music clock joins with the song engine; until then the show runs on the timer.
-    root = new TimerRoot(clock);
+    root = window->soundEnabled ? new AudioRoot(AudioRoot::makeSongPlayer, clock) : new TimerRoot(clock);
 
     float lo = 1e9f;
     float hi = -1e9f;

@@ -1,0 +1,118 @@
+// The song renderer on a generated song of the built-in song's shape: nine devices (three
+// synths, a delay, five sample players), eight tracks into the master, about 1,700 notes over
+// 152 s. Whole-song renders with 1 worker and with the pool of 3, and the worst chunk.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "audio/song.h"
+#include "song_writer/song_writer.h"
+#include "synth/device_factory.h"
+
+namespace sw = song_writer;
+
+namespace {
+
+constexpr double kSeconds = 152.0;
+constexpr int kRate = 44100;
+
+// The factory's defaults of a device type, with changes, as a generic block.
+sw::Device generic(int type, std::vector<std::pair<int, float>> changes) {
+    Device* device = DeviceFactory(type);
+    std::vector<float> values(static_cast<size_t>(device->parameterCount()));
+    for (size_t i = 0; i < values.size(); ++i) values[i] = device->getParameter(static_cast<int>(i));
+    device->destroy(1);
+    for (auto [index, value] : changes) values[static_cast<size_t>(index)] = value;
+    return {static_cast<uint8_t>(type), sw::genericBlock(values)};
+}
+
+// `count` notes of `length` frames spread evenly over the song, cycling through `notes`.
+sw::Pattern spread(int count, uint32_t length, std::vector<uint8_t> notes) {
+    std::vector<sw::Note> out;
+    const double step = kSeconds * kRate / count;
+    for (int i = 0; i < count; ++i)
+        out.push_back({static_cast<uint32_t>(i * step), std::min(length, static_cast<uint32_t>(step) - 1),
+                       notes[static_cast<size_t>(i) % notes.size()], 100});
+    return sw::patternOf(out);
+}
+
+// Until the sample player is in the factory, a synth with a two-second envelope stands in.
+sw::Device samplePlayer() { return generic(kSynthInstrumentType, {{21, 0.6f}, {22, 0.0f}}); }
+
+const std::vector<uint8_t>& songBytes() {
+    static const std::vector<uint8_t> bytes = [] {
+        sw::Song s;
+        s.lengthSeconds = kSeconds;
+        s.devices = {generic(kSynthInstrumentType, {{17, 0.3f}, {18, 0.4f}}),
+                     generic(kSynthInstrumentType, {{29, 0.2f}, {30, 0.3f}}),
+                     generic(kSynthInstrumentType, {{0, 1.0f}, {17, 0.5f}}),
+                     generic(kStereoDelayType, {{6, 0.5f}, {8, 0.4f}}),
+                     samplePlayer(),
+                     samplePlayer(),
+                     samplePlayer(),
+                     samplePlayer(),
+                     samplePlayer()};
+        // Half the event counts of the built-in patterns: one note on and one off per note.
+        s.patterns = {spread(523, 4000, {45, 48, 52, 57}),
+                      spread(111, 20000, {57, 60, 64}),
+                      spread(128, 30000, {36}),
+                      spread(56, 60000, {38}),
+                      spread(408, 3000, {42, 44, 46}),
+                      spread(100, 44100, {49}),
+                      spread(290, 8000, {60, 62, 64, 67}),
+                      spread(100, 22050, {72, 76}),
+                      {}};
+        const float gains[8] = {0.46695f, 0.16830f, 1.0f, 3.98107f, 3.98107f, 1.45790f, 3.90998f, 0.22972f};
+        const std::vector<uint32_t> chains[8] = {{0}, {1}, {4}, {5}, {6}, {7}, {8}, {2, 3}};
+        for (uint32_t t = 0; t < 8; ++t) s.tracks.push_back({gains[t], {}, chains[t], t, {}});
+        sw::Track master{1.0f, {}, {}, 8, {}};
+        for (uint32_t t = 0; t < 8; ++t) master.inputs.push_back({t, 0, 1.0f});
+        s.tracks.push_back(master);
+        return sw::write(s);
+    }();
+    return bytes;
+}
+
+constexpr int64_t kSamples = 2 * static_cast<int64_t>(kSeconds * kRate);
+
+void BM_WholeSong(benchmark::State& state) {
+    const int workers = static_cast<int>(state.range(0));
+    std::vector<int16_t> out(200);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Song* song = new Song(SongSource{DeviceFactory, songBytes().data()}, workers);
+        state.ResumeTiming();
+        for (int64_t done = 0; done < kSamples; done += 200)
+            song->renderChunk(out.data(), static_cast<int>(std::min<int64_t>(200, kSamples - done)));
+        benchmark::DoNotOptimize(out.data());
+        state.PauseTiming();
+        delete song;
+        state.ResumeTiming();
+    }
+    state.counters["x_real_time"] =
+        benchmark::Counter(kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeSong)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Every chunk of the song timed on its own with the pool of 3; the counter is the dearest
+// chunk's cost as a share of the 100 frames (2.27 ms) it plays for.
+void BM_WorstChunk(benchmark::State& state) {
+    std::vector<int16_t> out(200);
+    double worst = 0.0;
+    for (auto _ : state) {
+        Song song(SongSource{DeviceFactory, songBytes().data()}, 3);
+        for (int64_t done = 0; done < kSamples; done += 200) {
+            const auto start = std::chrono::steady_clock::now();
+            song.renderChunk(out.data(), 200);
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            worst = std::max(worst, took);
+        }
+    }
+    state.counters["worst_chunk_us"] = worst * 1e6;
+    state.counters["worst_share_pct"] = worst / (100.0 / kRate) * 100.0;
+}
+BENCHMARK(BM_WorstChunk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace

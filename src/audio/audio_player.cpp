@@ -1,0 +1,31 @@
+// The song player: fresh song and stream on every start, heard time less the buffer latency.
+#include "audio/audio_player.h"
+
+SongPlayer::SongPlayer(SongSource songSource, int workers) : source(songSource), workerCount(workers) {
+    song = new Song(source, workerCount);
+}
+
+SongPlayer::~SongPlayer() {
+    delete stream;
+    delete song;
+}
+
+AudioStream* SongPlayer::start() {
+    delete stream;  // stops its thread first
+    stream = nullptr;
+    delete song;
+    song = new Song(source, workerCount);
+    stream = new AudioStream(fillCallback, this, song->sampleRate(), latency);
+    return stream;
+}
+
+double SongPlayer::timeSeconds() {
+    if (stream == nullptr) return 0.0;
+    const double seconds = (stream->positionMs() - latency) / 1000.0;
+    return seconds < 0.0 ? 0.0 : seconds;
+}
+
+void SongPlayer::fillCallback(int16_t* samples, int count, void* player) {
+    Song* song = static_cast<SongPlayer*>(player)->song;
+    for (; count > 0; count -= 200, samples += 200) song->renderChunk(samples, count < 200 ? count : 200);
+}

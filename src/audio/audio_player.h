@@ -1,0 +1,47 @@
+// The player the music clock talks to: owns the song and the output stream, starts playback
+// and reports the song time as heard.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/audio_stream.h"
+#include "audio/built_in_song.h"
+#include "audio/song.h"
+
+// The interface: without a song every answer is 0.
+class AudioPlayer {
+  public:
+    virtual ~AudioPlayer() = default;
+    // Rebuilds song and stream and starts playing from the beginning; returns the stream.
+    virtual AudioStream* start() { return nullptr; }
+    virtual int tempo() { return 0; }
+    virtual int sampleRate() { return 0; }
+    virtual double lengthSeconds() { return 0.0; }
+    // Seconds of the song heard so far: never negative, 0 before the stream plays.
+    virtual double timeSeconds() { return 0.0; }
+};
+
+// Plays a song through an AudioStream whose buffer is also the latency it reports.
+class SongPlayer : public AudioPlayer {
+  public:
+    // Loads the song at once, so tempo and rate can be asked before playback; no stream yet.
+    explicit SongPlayer(SongSource songSource = builtInSong(), int workers = 3);
+    // Stops the stream before the song goes, so no chunk renders while it is destroyed.
+    ~SongPlayer() override;
+
+    AudioStream* start() override;
+    int tempo() override { return song->tempo(); }
+    int sampleRate() override { return song->sampleRate(); }
+    double lengthSeconds() override { return song->lengthSeconds(); }
+    double timeSeconds() override;
+
+    SongSource source;
+    int32_t workerCount;
+    int32_t latency = 1000;  // milliseconds: the stream's buffer length and the time offset
+    Song* song = nullptr;
+    AudioStream* stream = nullptr;
+
+  private:
+    // Renders a region in chunks of at most 200 samples.
+    static void fillCallback(int16_t* samples, int count, void* player);
+};

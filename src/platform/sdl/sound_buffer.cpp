@@ -1,0 +1,145 @@
+// SDL2 backend for the sound buffer: an audio device opened at the buffer's own rate, 16-bit
+// stereo (SDL converts to whatever the device plays), whose callback plays the ring round and
+// round. Without a device the silent buffer stands in and one stderr line says so.
+#include "platform/sound_buffer.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/posix/silent_sound.h"
+
+namespace {
+
+// The sound server holds about one callback's worth: at 93 ms a busy machine that runs the
+// callback late still finds sound there, where 12 ms let the server play gaps of silence.
+constexpr uint16_t kCallbackFrames = 4096;
+
+}  // namespace
+
+struct SoundBuffer {
+    SilentSound* silent;  // non-null when no device opened
+    SDL_AudioDeviceID device;
+    uint8_t* ring;
+    uint32_t bytes;
+    uint32_t sampleRate;
+    uint32_t held;                    // bytes the device buffers beyond the last callback's
+    uint32_t readOffset;              // next ring byte the callback copies; callback only
+    SDL_SpinLock timing;              // guards the three below, which are read as one
+    uint64_t consumed;                // bytes handed to the device since it started
+    uint64_t lastTicks;               // performance counter at the last callback
+    uint64_t heard;                   // the last cursor reported, as bytes since the start
+    std::atomic<uint32_t> published;  // unlocks release the ring writes to the callback
+};
+
+namespace {
+
+void playRing(void* user, Uint8* stream, int length) {
+    SoundBuffer* buffer = static_cast<SoundBuffer*>(user);
+    buffer->published.load(std::memory_order_acquire);
+    uint32_t left = static_cast<uint32_t>(length);
+    while (left > 0) {
+        const uint32_t run = left < buffer->bytes - buffer->readOffset ? left : buffer->bytes - buffer->readOffset;
+        SDL_memcpy(stream, buffer->ring + buffer->readOffset, run);
+        stream += run;
+        left -= run;
+        buffer->readOffset = (buffer->readOffset + run) % buffer->bytes;
+    }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    SDL_AtomicLock(&buffer->timing);
+    buffer->lastTicks = now;
+    buffer->consumed += static_cast<uint64_t>(length);
+    SDL_AtomicUnlock(&buffer->timing);
+}
+
+SoundBuffer* silentFallback(uint32_t sampleRate, uint32_t bytes, const char* reason) {
+    std::fprintf(stderr, "vexlit: no audio output (%s); the show plays without sound\n", reason);
+    SoundBuffer* buffer = new SoundBuffer{};
+    buffer->silent = silentSoundCreate(sampleRate, bytes);
+    buffer->ring = silentSoundRing(buffer->silent);
+    buffer->bytes = bytes;
+    buffer->sampleRate = sampleRate;
+    return buffer;
+}
+
+}  // namespace
+
+SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silentFallback(sampleRate, bytes, SDL_GetError());
+    SoundBuffer* buffer = new SoundBuffer{};
+    buffer->ring = new uint8_t[bytes]();
+    buffer->bytes = bytes;
+    buffer->sampleRate = sampleRate;
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(sampleRate);
+    want.format = AUDIO_S16LSB;
+    want.channels = 2;
+    want.samples = kCallbackFrames;
+    want.callback = playRing;
+    want.userdata = buffer;
+    SDL_AudioSpec have{};
+    // No allowed changes: SDL converts our rate and format to the device's, so a device at
+    // another rate neither speeds the song up nor skips.
+    buffer->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (buffer->device == 0) {
+        const char* reason = SDL_GetError();
+        delete[] buffer->ring;
+        delete buffer;
+        SoundBuffer* silent = silentFallback(sampleRate, bytes, reason);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return silent;
+    }
+    buffer->held = static_cast<uint32_t>(have.samples) * 4;
+    buffer->lastTicks = SDL_GetPerformanceCounter();
+    SDL_PauseAudioDevice(buffer->device, 0);
+    return buffer;
+}
+
+// Heard = handed to the device, less the callback buffer it is playing and the one queued
+// behind it, plus the time played since the last callback, at most one callback buffer.
+// The cursor never moves back: a stream that saw it move back would take the whole ring as due.
+uint32_t soundBufferPlayCursor(SoundBuffer* buffer) {
+    if (buffer->silent != nullptr) return silentSoundPlayCursor(buffer->silent);
+    const uint64_t now = SDL_GetPerformanceCounter();
+    SDL_AtomicLock(&buffer->timing);
+    const uint64_t elapsed = now > buffer->lastTicks ? now - buffer->lastTicks : 0;
+    uint64_t since = elapsed * buffer->sampleRate / SDL_GetPerformanceFrequency() * 4;
+    if (since > buffer->held) since = buffer->held;
+    const uint64_t behind = 2 * static_cast<uint64_t>(buffer->held);
+    const uint64_t estimate = buffer->consumed + since > behind ? buffer->consumed + since - behind : 0;
+    if (estimate > buffer->heard) buffer->heard = estimate;
+    const uint64_t heard = buffer->heard;
+    SDL_AtomicUnlock(&buffer->timing);
+    return static_cast<uint32_t>((heard & ~uint64_t{3}) % buffer->bytes);
+}
+
+bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
+                     uint32_t* size2) {
+    if (offset >= buffer->bytes || bytes > buffer->bytes) {
+        *part1 = *part2 = nullptr;
+        *size1 = *size2 = 0;
+        return false;
+    }
+    const uint32_t first = bytes < buffer->bytes - offset ? bytes : buffer->bytes - offset;
+    *part1 = buffer->ring + offset;
+    *size1 = first;
+    *part2 = bytes > first ? buffer->ring : nullptr;
+    *size2 = bytes - first;
+    return true;
+}
+
+void soundBufferUnlock(SoundBuffer* buffer, void*, uint32_t size1, void*, uint32_t size2) {
+    buffer->published.fetch_add(size1 + size2, std::memory_order_release);
+}
+
+void soundBufferDestroy(SoundBuffer* buffer) {
+    if (buffer->silent != nullptr) {
+        silentSoundDestroy(buffer->silent);
+    } else {
+        SDL_CloseAudioDevice(buffer->device);
+        delete[] buffer->ring;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    delete buffer;
+}

@@ -1,0 +1,74 @@
+// The hand-moved sound buffer.
+#include "fake_sound_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/sound_buffer.h"
+
+FakeSound fakeSound;
+
+struct SoundBuffer {
+    uint32_t bytes;
+};
+
+namespace {
+
+// A guard against a hang, not a timing: the stream polls every few milliseconds.
+template <class Done>
+void waitFor(Done done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the stream thread did not get there";
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+}  // namespace
+
+void moveCursorAndWait(uint32_t cursor) {
+    fakeSound.cursor.store(cursor);
+    const uint64_t reads = fakeSound.cursorReads.load();
+    waitFor([reads] { return fakeSound.cursorReads.load() >= reads + 3; });
+}
+
+void waitForBuffer(int count) {
+    waitFor([count] { return fakeSound.created.load() >= count; });
+}
+
+SoundBuffer* soundBufferCreate(uint32_t, uint32_t bytes) {
+    {
+        std::lock_guard<std::mutex> lock(fakeSound.mutex);
+        fakeSound.ring.assign(bytes, 0);
+        fakeSound.locks.clear();
+    }
+    fakeSound.cursor.store(0);
+    ++fakeSound.created;
+    return new SoundBuffer{bytes};
+}
+
+uint32_t soundBufferPlayCursor(SoundBuffer*) {
+    ++fakeSound.cursorReads;
+    return fakeSound.cursor.load();
+}
+
+bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
+                     uint32_t* size2) {
+    std::lock_guard<std::mutex> lock(fakeSound.mutex);
+    const uint32_t first = bytes < buffer->bytes - offset ? bytes : buffer->bytes - offset;
+    *part1 = fakeSound.ring.data() + offset;
+    *size1 = first;
+    *part2 = bytes > first ? fakeSound.ring.data() : nullptr;
+    *size2 = bytes - first;
+    fakeSound.locks.push_back({offset, bytes, *size1, *size2});
+    return true;
+}
+
+void soundBufferUnlock(SoundBuffer*, void*, uint32_t, void*, uint32_t) {}
+
+void soundBufferDestroy(SoundBuffer* buffer) {
+    ++fakeSound.destroyed;
+    delete buffer;
+}

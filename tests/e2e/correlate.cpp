@@ -1,0 +1,119 @@
+// Finds where an offline render sits in a recording, by cross-correlation, at two places of
+// the song; prints both lags and correlations, and fails when the match is poor or the two
+// lags differ (the song would then have been sped up, slowed or cut).
+//   correlate REFERENCE.raw RECORDING.raw   (both 16-bit stereo at 44,100 Hz)
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr double kMinimumCorrelation = 0.9;
+constexpr double kMaximumDriftMs = 2.0;
+
+std::vector<float> readMono(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> mono(bytes.size() / 4);
+    const int16_t* s = reinterpret_cast<const int16_t*>(bytes.data());
+    for (size_t i = 0; i < mono.size(); ++i) mono[i] = (static_cast<float>(s[2 * i]) + s[2 * i + 1]) * 0.5f;
+    return mono;
+}
+
+void fft(std::vector<std::complex<double>>& a, bool inverse) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const double angle = 2 * M_PI / static_cast<double>(len) * (inverse ? 1 : -1);
+        const std::complex<double> step(std::cos(angle), std::sin(angle));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1);
+            for (size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+struct Match {
+    long lag;  // recording frame of reference frame 0
+    double correlation;
+};
+
+// The lag in [from, to) at which ref[start..start+length) best matches the recording.
+Match bestLag(const std::vector<float>& ref, const std::vector<float>& rec, long start, long length, long from,
+              long to) {
+    const long span = to - from + length;
+    size_t n = 1;
+    while (n < static_cast<size_t>(span + length)) n <<= 1;
+    std::vector<std::complex<double>> a(n), b(n);
+    for (long i = 0; i < length; ++i) a[i] = ref[start + i];
+    for (long i = 0; i < span && start + from + i < static_cast<long>(rec.size()); ++i)
+        if (start + from + i >= 0) b[i] = rec[start + from + i];
+    fft(a, false);
+    fft(b, false);
+    for (size_t i = 0; i < n; ++i) b[i] *= std::conj(a[i]);
+    fft(b, true);
+    long best = 0;
+    for (long k = 1; k < to - from; ++k)
+        if (b[k].real() > b[best].real()) best = k;
+    const long lag = from + best;
+    double xy = 0, xx = 0, yy = 0;
+    for (long i = 0; i < length; ++i) {
+        const long j = start + lag + i;
+        const double x = ref[start + i], y = j >= 0 && j < static_cast<long>(rec.size()) ? rec[j] : 0.0;
+        xy += x * y;
+        xx += x * x;
+        yy += y * y;
+    }
+    return {lag, xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0.0};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: correlate REFERENCE.raw RECORDING.raw\n");
+        return 2;
+    }
+    const std::vector<float> ref = readMono(argv[1]);
+    const std::vector<float> rec = readMono(argv[2]);
+    const long window = static_cast<long>(8 * kRate);
+    const long early = static_cast<long>(2 * kRate);
+    const long late = static_cast<long>(ref.size()) - window - static_cast<long>(4 * kRate);
+    if (late <= early || rec.size() < ref.size()) {
+        std::fprintf(stderr, "correlate: the recording (%.1f s) is shorter than the song (%.1f s)\n",
+                     rec.size() / kRate, ref.size() / kRate);
+        return 1;
+    }
+    const Match first = bestLag(ref, rec, early, window, 0, static_cast<long>(20 * kRate));
+    const long slack = static_cast<long>(0.5 * kRate);
+    const Match second = bestLag(ref, rec, late, window, first.lag - slack, first.lag + slack);
+    const double drift = (second.lag - first.lag) * 1000.0 / kRate;
+    std::printf(
+        "song at %.1f s: lag %.1f ms, correlation %.4f; at %.1f s: lag %.1f ms, correlation %.4f; drift %.2f ms\n",
+        early / kRate, first.lag * 1000.0 / kRate, first.correlation, late / kRate, second.lag * 1000.0 / kRate,
+        second.correlation, drift);
+    if (first.correlation < kMinimumCorrelation || second.correlation < kMinimumCorrelation) {
+        std::fprintf(stderr, "correlate: the recording does not match the song\n");
+        return 1;
+    }
+    if (std::fabs(drift) > kMaximumDriftMs) {
+        std::fprintf(stderr, "correlate: the song drifted by %.2f ms\n", drift);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,62 @@
+// The music clock: the player made at start, the music started by resume, the time taken
+// from what is heard, and pause freezing the picture while the music plays on.
+#include "show/audio_root.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/scene/fake_clock.h"
+
+namespace {
+
+// A player whose heard time the test sets.
+struct ScriptedPlayer final : AudioPlayer {
+    double heard = 0.0;
+    int starts = 0;
+    AudioStream* start() override {
+        ++starts;
+        return nullptr;
+    }
+    double timeSeconds() override { return heard; }
+};
+
+ScriptedPlayer* made = nullptr;
+AudioPlayer* makeScripted() { return made = new ScriptedPlayer(); }
+
+struct Child final : Node {
+    float lastTime = -1.0f;
+    int inits = 0;
+    void update(float time) override { lastTime = time; }
+    void init() override { ++inits; }
+};
+
+}  // namespace
+
+TEST(AudioRoot, FollowsTheHeardMusicAndPausesThePictureOnly) {
+    FakeClock clock;
+    AudioRoot root(makeScripted, &clock);
+    Child child;
+    addChild(&root, &child);
+    root.start(0.0f);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(root.player, made);
+    EXPECT_EQ(child.inits, 1);
+    EXPECT_EQ(made->starts, 0);
+    root.resume();
+    EXPECT_EQ(made->starts, 1);
+
+    root.tick();  // nothing heard yet
+    EXPECT_EQ(child.lastTime, 0.0f);
+    clock.advanceMicroseconds(5000000);  // the counter does not drive this clock
+    made->heard = 2.75;
+    root.tick();
+    EXPECT_EQ(child.lastTime, 2.75f);
+
+    EXPECT_TRUE(root.togglePause());
+    made->heard = 4.0;
+    root.tick();
+    EXPECT_EQ(child.lastTime, 2.75f);  // frozen while the music goes on
+    EXPECT_FALSE(root.togglePause());
+    root.tick();
+    EXPECT_EQ(child.lastTime, 4.0f);  // back at the music's time
+    delete made;
+}

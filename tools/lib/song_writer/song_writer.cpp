@@ -1,0 +1,113 @@
+// Serialisation of a described song into the stream format.
+#include "song_writer/song_writer.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace song_writer {
+
+namespace {
+
+struct Out {
+    std::vector<uint8_t> bytes;
+    void u8(uint8_t v) { bytes.push_back(v); }
+    void u32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
+    void f64(double v) {
+        const uint64_t bits = std::bit_cast<uint64_t>(v);
+        u32(static_cast<uint32_t>(bits));
+        u32(static_cast<uint32_t>(bits >> 32));
+    }
+    void count(size_t n) { u32(static_cast<uint32_t>(n)); }
+};
+
+}  // namespace
+
+std::vector<uint8_t> write(const Song& song) {
+    Out o;
+    o.u32(song.tempo);
+    o.u32(song.sampleRate);
+    o.f64(song.lengthSeconds);
+    o.count(song.devices.size());
+    for (const Device& d : song.devices) {
+        o.u8(d.type);
+        o.count(d.block.size());
+        o.bytes.insert(o.bytes.end(), d.block.begin(), d.block.end());
+    }
+    o.count(song.patterns.size());
+    for (const Pattern& p : song.patterns) {
+        o.count(p.events.size());
+        for (const Event& e : p.events) {
+            o.u32(e.delta);
+            if (e.off) {
+                o.u8(static_cast<uint8_t>(0x80 | (e.note & 0x7F)));
+            } else {
+                o.u8(e.note & 0x7F);
+                o.u8(e.velocity);
+            }
+        }
+    }
+    o.count(song.tracks.size());
+    for (const Track& t : song.tracks) {
+        o.f32(t.gain);
+        o.count(t.inputs.size());
+        for (const Input& i : t.inputs) {
+            o.u32(i.source);
+            o.u32(i.channelPair);
+            o.f32(i.gain);
+        }
+        o.count(t.chain.size());
+        for (uint32_t d : t.chain) o.u32(d);
+        o.u32(t.pattern);
+        o.count(t.lanes.size());
+        for (const Lane& l : t.lanes) {
+            o.u32(l.position);
+            o.u32(l.parameter);
+            o.count(l.points.size());
+            for (const Point& p : l.points) {
+                o.u32(p.delta);
+                o.u8(p.value);
+            }
+        }
+    }
+    return o.bytes;
+}
+
+std::vector<uint8_t> genericBlock(const std::vector<float>& values) {
+    Out o;
+    for (float v : values) o.f32(v);
+    o.u32(static_cast<uint32_t>(4 * values.size() + 4));
+    return o.bytes;
+}
+
+Pattern patternOf(const std::vector<Note>& notes) {
+    struct Timed {
+        uint32_t time;
+        int order;  // offs (0) before ons (1) at one frame
+        size_t index;
+        Event event;
+    };
+    std::vector<Timed> timed;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const Note& n = notes[i];
+        timed.push_back({n.start, 1, i, Event{0, n.note, false, n.velocity}});
+        timed.push_back({n.start + n.length, 0, i, Event{0, n.note, true, 0}});
+    }
+    std::stable_sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) {
+        if (a.time != b.time) return a.time < b.time;
+        if (a.order != b.order) return a.order < b.order;
+        return a.index < b.index;
+    });
+    Pattern p;
+    uint32_t last = 0;
+    for (Timed& t : timed) {
+        t.event.delta = t.time - last;
+        last = t.time;
+        p.events.push_back(t.event);
+    }
+    return p;
+}
+
+}  // namespace song_writer
