@@ -1,7 +1,7 @@
 // The interpreter loop: one switch over the opcode byte, inline operands read straight from
 // the program, every failure ending the run at once with the builder left as it was drawn.
 //
-// --- Helpers ---        operand loads, the loop-end scan, variable tables, the generators
+// --- Helpers ---        operand loads, the loop-end scan, the generators, music time
 // --- Run start ---      TurtleVm::run resets the state of the previous run
 // --- Dispatch loop ---  TurtleVm::execute: stack and variable access, then the opcodes in
 //                        groups (stack and arithmetic, jumps, procedures, loops, variables,
@@ -80,13 +80,19 @@ float nextRandom(int32_t* state) {
 float lesser(float a, float b) { return b < a ? b : a; }
 float greater(float a, float b) { return a < b ? b : a; }
 
+float beatsAt(float tempo, float time) { return tempo * time / 60.0f; }
+float barsAt(float tempo, float time, int32_t beatsPerBar) {
+    return beatsAt(tempo, time) / static_cast<float>(beatsPerBar);
+}
+float barPhaseAt(float tempo, float time, int32_t beatsPerBar) {
+    return rtFmodF(barsAt(tempo, time, beatsPerBar), 1.0f);
+}
+
+Vec3 planePoint(const float* xy) { return Vec3{xy[0], xy[1], 0.0f}; }
+
 }  // namespace
 
-TurtleVm::~TurtleVm() {
-    for (Scope& scope : scopes) scope.values.release();
-    globals.release();
-    stack.release();
-}
+TurtleVm::~TurtleVm() { stack.release(); }
 
 // --- Run start ---
 
@@ -97,18 +103,12 @@ bool TurtleVm::run(const uint8_t* program, uint64_t programLength, LineBuilder* 
     time = runTime;
     tempo = runTempo;
     beatsPerBar = runBeatsPerBar;
-    pc = 0;
     stack.count = 0;
     gosubDepth = 0;
     callDepth = 0;
     loopDepth = 0;
-    globals.count = 0;
-    for (uint32_t j = 0; j < scopeDepth; ++j) {
-        scopes[j].values.count = 0;
-        scopes[j].definedMask = 0;
-    }
+    variables.clear();
     seededRandom = static_cast<int32_t>(seed);
-    scopeDepth = 0;
     executed = 0;
     if (length == 0) return true;
     // 16-bit offsets cannot address a longer program.
@@ -182,6 +182,10 @@ bool TurtleVm::execute(LineBuilder* builder) {
         top[0] = f(top[0]);
         return true;
     };
+    // The variable tables under short names, for the lookups and definitions below.
+    GrowArray<float>& globals = variables.globals;
+    Scope* const scopes = variables.scopes;
+    uint64_t& scopeDepth = variables.scopeDepth;
     // The innermost scope's mask and entries, kept in locals: most lookups end there.
     uint64_t topMask = 0;
     float* topValues = nullptr;
@@ -193,7 +197,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
         if (n < kScopeVariables) {
             if ((topMask >> n) & 1u) return topValues + n;
             // The innermost scope is the one just tested: the search goes on from the next outer.
-            for (int32_t j = scopeDepth - 2; j >= 0; --j) {
+            for (int32_t j = static_cast<int32_t>(scopeDepth) - 2; j >= 0; --j) {
                 if ((scopes[j].definedMask >> n) & 1u) return scopes[j].values.items + n;
             }
         }
@@ -252,9 +256,6 @@ bool TurtleVm::execute(LineBuilder* builder) {
         }
         if (scopeDepth > 0) scopes[scopeDepth - 1].definedMask |= mask;
     };
-    auto beats = [&] { return tempo * time / 60.0f; };
-    auto bars = [&] { return beats() / static_cast<float>(beatsPerBar); };
-    auto barPhase = [&] { return rtFmodF(bars(), 1.0f); };
     // The scan is textual, so within a run its result depends on the starting offset alone;
     // a recursive procedure that skips the same block again and again scans it once.
     for (uint32_t& entry : loopEnds) entry = 0;
@@ -268,7 +269,6 @@ bool TurtleVm::execute(LineBuilder* builder) {
         entry = (from << 16) | *result;
         return true;
     };
-    auto planePoint = [&](const float* xy) { return Vec3{xy[0], xy[1], 0.0f}; };
 
     float in[4];
     uint16_t target = 0;
@@ -369,7 +369,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (!readU16(&target) || !readU16(&operand)) goto finished;
                 if (stackCount < operand) goto finished;
                 if (callDepth < kCallLimit) {
-                    callFrames[callDepth++] = {static_cast<uint16_t>(at), scopeDepth,
+                    callFrames[callDepth++] = {static_cast<uint16_t>(at), static_cast<uint8_t>(scopeDepth),
                                                static_cast<uint16_t>(stackCount - operand)};
                 }
                 if (scopeDepth >= kCallLimit) goto finished;
@@ -574,10 +574,10 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (!builder->popState()) goto finished;
                 break;
             case BEAT_PHASE:
-                if (!push(tempo <= 0.0f ? 0.0f : rtFmodF(beats(), 1.0f))) goto finished;
+                if (!push(tempo <= 0.0f ? 0.0f : rtFmodF(beatsAt(tempo, time), 1.0f))) goto finished;
                 break;
             case BAR_PHASE:
-                if (!push(tempo <= 0.0f ? 0.0f : barPhase())) goto finished;
+                if (!push(tempo <= 0.0f ? 0.0f : barPhaseAt(tempo, time, beatsPerBar))) goto finished;
                 break;
             case POW:
                 if (!binary([](float a, float b) { return rtPowF(a, b); })) goto finished;
@@ -586,17 +586,18 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 // Rises over the first quarter of the bar, holds, falls over the third, rests.
                 float pulse = 0.0f;
                 if (!(tempo <= 0.0f)) {
-                    const float x = 4.0f * barPhase();
+                    const float x = 4.0f * barPhaseAt(tempo, time, beatsPerBar);
                     pulse = lesser(1.0f, greater(0.0f, lesser(x, 3.0f - x)));
                 }
                 if (!push(pulse)) goto finished;
                 break;
             }
             case BEAT_COUNT:
-                if (!push(tempo <= 0.0f ? 0.0f : static_cast<float>(truncToInt32(beats())))) goto finished;
+                if (!push(tempo <= 0.0f ? 0.0f : static_cast<float>(truncToInt32(beatsAt(tempo, time))))) goto finished;
                 break;
             case BAR_COUNT:
-                if (!push(tempo <= 0.0f ? 0.0f : static_cast<float>(truncToInt32(bars())))) goto finished;
+                if (!push(tempo <= 0.0f ? 0.0f : static_cast<float>(truncToInt32(barsAt(tempo, time, beatsPerBar)))))
+                    goto finished;
                 break;
             // --- Markers, relative moves, progress, arcs ---
             case HEAD_MARK_ON: builder->headMark = true; break;
@@ -634,7 +635,6 @@ bool TurtleVm::execute(LineBuilder* builder) {
     }
 finished:
     stack.count = stackCount;
-    pc = static_cast<uint16_t>(at);
     executed = steps;
     return succeeded;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "runtime/grow_array.h"
+#include "turtle/variable_tables.h"
 
 struct LineBuilder;
 
@@ -20,18 +21,10 @@ struct LoopRecord {
     float remaining;
 };
 
-// The variables one procedure call defined. Only numbers below 64 can be found here again.
-struct Scope {
-    GrowArray<float> values;
-    uint64_t definedMask;  // bit n: variable n was defined in this call
-};
-
-// Limits of one run.
+// Limits of one run, with kCallLimit and kScopeVariables of the variable tables.
 constexpr uint32_t kStackLimit = 256;
 constexpr uint32_t kGosubLimit = 32;
-constexpr uint32_t kCallLimit = 16;
 constexpr uint32_t kLoopLimit = 16;
-constexpr uint32_t kScopeVariables = 64;
 
 // One interpreter per program item, reused every frame: nothing of a run survives into the next
 // except the free-running random state and the capacities of the arrays, so a steady state of
@@ -41,7 +34,6 @@ struct TurtleVm {
 
     const uint8_t* code = nullptr;  // the program of the current run
     uint64_t length = 0;
-    uint16_t pc = 0;  // offset of the next byte to read
     float time = 0.0f;
     float tempo = 0.0f;
     int32_t beatsPerBar = 4;
@@ -52,9 +44,7 @@ struct TurtleVm {
     uint64_t callDepth = 0;
     LoopRecord loops[kLoopLimit] = {};
     uint64_t loopDepth = 0;
-    GrowArray<float> globals;
-    Scope scopes[kCallLimit] = {};
-    uint8_t scopeDepth = 0;
+    VariableTables variables;
     int32_t freeRandom = 12345;  // never reset: RANDOM differs from run to run
     int32_t seededRandom = 0;    // set from the seed at the start of every run
 

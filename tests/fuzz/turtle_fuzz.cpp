@@ -31,7 +31,7 @@ void checkState(const TurtleVm& vm, const LineBuilder& builder) {
     check(vm.gosubDepth <= kGosubLimit);
     check(vm.callDepth <= kCallLimit);
     check(vm.loopDepth <= kLoopLimit);
-    check(vm.scopeDepth <= kCallLimit);
+    check(vm.variables.scopeDepth <= kCallLimit);
     check(vm.executed <= kBudget);
     for (const uint32_t index : builder.indices) check(index == kRestartIndex || index < builder.vertices.count);
 }

@@ -258,7 +258,7 @@ TEST_F(Vm, SeventeenthNestedLoopIsNotRecorded) {
 TEST_F(Vm, GlobalVariables) {
     // LOCAL 5 grows the table to 6 entries: 3 reads 0, 6 is beyond it.
     EXPECT_EQ(result(Code().push(2).local(5).load(3)), 0.0f);
-    EXPECT_EQ(vm.globals.count, 6u);
+    EXPECT_EQ(vm.variables.globals.count, 6u);
     EXPECT_FALSE(run(Code().push(2).local(5).load(6).op(END).done()));
     EXPECT_EQ(result(Code().push(2).local(5).push(7).store(5).load(5)), 7.0f);
     // Nothing survives into the next run.
@@ -293,8 +293,8 @@ TEST_F(Vm, ScopesAreDynamic) {
     )");
     EXPECT_EQ(result(program), 6.0f);
     // The scope is gone after the call: 1 is beyond the globals.
-    EXPECT_EQ(vm.scopeDepth, 0u);
-    EXPECT_EQ(vm.globals.count, 10u);
+    EXPECT_EQ(vm.variables.scopeDepth, 0u);
+    EXPECT_EQ(vm.variables.globals.count, 10u);
 }
 
 TEST_F(Vm, ScopeVariablesFrom64AreNeverFound) {
@@ -365,7 +365,7 @@ TEST_F(Vm, ReturnUnwindsStackAndScopes) {
     ASSERT_TRUE(run(program));
     EXPECT_EQ(stack(), std::vector<float>{7.0f});
     EXPECT_EQ(vm.callDepth, 0u);
-    EXPECT_EQ(vm.scopeDepth, 0u);
+    EXPECT_EQ(vm.variables.scopeDepth, 0u);
 }
 
 // A procedure that calls itself while its argument is above 0, counting its calls in global 20.
@@ -401,7 +401,7 @@ TEST_F(Vm, SixteenCallsNestButNotSeventeen) {
     EXPECT_EQ(stack(), std::vector<float>{16.0f});
     EXPECT_FALSE(run(recursion(16)));
     EXPECT_EQ(vm.callDepth, 16u);
-    EXPECT_EQ(vm.scopeDepth, 16u);
+    EXPECT_EQ(vm.variables.scopeDepth, 16u);
     // The next run starts clean again.
     ASSERT_TRUE(run(recursion(3)));
     EXPECT_EQ(stack(), std::vector<float>{4.0f});
@@ -605,13 +605,13 @@ TEST_F(Vm, SteadyStateReusesEveryBlock) {
     const std::vector<uint8_t> program = recursion(15);
     ASSERT_TRUE(run(program));
     const float* stackItems = vm.stack.items;
-    const float* globalItems = vm.globals.items;
-    const float* scopeItems = vm.scopes[15].values.items;
+    const float* globalItems = vm.variables.globals.items;
+    const float* scopeItems = vm.variables.scopes[15].values.items;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(run(program));
         EXPECT_EQ(vm.stack.items, stackItems);
-        EXPECT_EQ(vm.globals.items, globalItems);
-        EXPECT_EQ(vm.scopes[15].values.items, scopeItems);
+        EXPECT_EQ(vm.variables.globals.items, globalItems);
+        EXPECT_EQ(vm.variables.scopes[15].values.items, scopeItems);
     }
 }
 
