@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "audio/song.h"
+#include "sampler_block/gsm_encoder.h"
+#include "sampler_block/sampler_block.h"
 #include "song_writer/song_writer.h"
 #include "synth/device_factory.h"
 
@@ -38,8 +42,23 @@ sw::Pattern spread(int count, uint32_t length, std::vector<uint8_t> notes) {
     return sw::patternOf(out);
 }
 
-// Until the sample player is in the factory, a synth with a two-second envelope stands in.
-sw::Device samplePlayer() { return generic(kSynthInstrumentType, {{21, 0.6f}, {22, 0.0f}}); }
+// A sampler holding two seconds of a decaying tone with some grit, looping off.
+sw::Device samplePlayer(double frequency) {
+    std::vector<int16_t> pcm(2 * kRate);
+    uint32_t noise = 1;
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        noise = noise * 1664525u + 1013904223u;
+        const double grit = (static_cast<double>(noise >> 8) / (1 << 24) - 0.5) * 0.2;
+        pcm[i] = static_cast<int16_t>((std::sin(2 * M_PI * frequency * t) + grit) * std::exp(-t) * 20000.0);
+    }
+    Device* sampler = DeviceFactory(kSamplerType);
+    std::vector<float> values(static_cast<size_t>(sampler->parameterCount()));
+    for (size_t i = 0; i < values.size(); ++i) values[i] = sampler->getParameter(static_cast<int>(i));
+    sampler->destroy(1);
+    const std::string block = buildSamplerBlock(encodeGsm(pcm), static_cast<uint32_t>(2 * pcm.size()), kRate, values);
+    return {kSamplerType, std::vector<uint8_t>(block.begin(), block.end())};
+}
 
 const std::vector<uint8_t>& songBytes() {
     static const std::vector<uint8_t> bytes = [] {
@@ -49,11 +68,11 @@ const std::vector<uint8_t>& songBytes() {
                      generic(kSynthInstrumentType, {{29, 0.2f}, {30, 0.3f}}),
                      generic(kSynthInstrumentType, {{0, 1.0f}, {17, 0.5f}}),
                      generic(kStereoDelayType, {{6, 0.5f}, {8, 0.4f}}),
-                     samplePlayer(),
-                     samplePlayer(),
-                     samplePlayer(),
-                     samplePlayer(),
-                     samplePlayer()};
+                     samplePlayer(60.0),
+                     samplePlayer(220.0),
+                     samplePlayer(440.0),
+                     samplePlayer(330.0),
+                     samplePlayer(110.0)};
         // Half the event counts of the built-in patterns: one note on and one off per note.
         s.patterns = {spread(523, 4000, {45, 48, 52, 57}),
                       spread(111, 20000, {57, 60, 64}),

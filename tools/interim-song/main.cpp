@@ -1,14 +1,17 @@
 // interim-song: writes the stand-in built-in song, a plain four-bar phrase on two synth
-// voices (one through the stereo delay) repeated in changing keys for 152 seconds, in the
-// song stream format.
+// voices (one through the stereo delay) over a sampled kick drum, repeated in changing keys
+// for 152 seconds, in the song stream format.
 //
 //   interim-song -o FILE
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "file_io/file_io.h"
+#include "sampler_block/gsm_encoder.h"
+#include "sampler_block/sampler_block.h"
 #include "song_writer/song_writer.h"
 #include "synth/device_factory.h"
 
@@ -30,6 +33,24 @@ sw::Device synth(const std::vector<std::pair<int, float>>& changes) {
     return {kSynthInstrumentType, sw::genericBlock(values)};
 }
 
+// A sampler holding a 0.35 s kick drum: a sine falling from 135 Hz to 45 Hz as it fades.
+// Note 60 plays it at its own speed.
+sw::Device kickSampler() {
+    std::vector<int16_t> pcm(static_cast<size_t>(0.35 * 44100));
+    double phase = 0.0;
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const double t = static_cast<double>(i) / 44100.0;
+        phase += 2.0 * M_PI * (45.0 + 90.0 * std::exp(-t / 0.04)) / 44100.0;
+        pcm[i] = static_cast<int16_t>(std::lround(std::sin(phase) * std::exp(-t / 0.12) * 0.9 * 32767.0));
+    }
+    Device* device = DeviceFactory(kSamplerType);
+    std::vector<float> values(static_cast<size_t>(device->parameterCount()));
+    for (size_t i = 0; i < values.size(); ++i) values[i] = device->getParameter(static_cast<int>(i));
+    device->destroy(1);
+    const std::string block = buildSamplerBlock(encodeGsm(pcm), static_cast<uint32_t>(2 * pcm.size()), 44100, values);
+    return {kSamplerType, std::vector<uint8_t>(block.begin(), block.end())};
+}
+
 uint32_t frameOf(int sixteenth) { return static_cast<uint32_t>(sixteenth * kSixteenth); }
 
 // (start, length in sixteenths, note) repeated through the song, each repeat transposed by
@@ -46,6 +67,7 @@ sw::Pattern repeated(const std::vector<std::vector<int>>& phrase, int (*shift)(i
     return sw::patternOf(notes);
 }
 
+int noShift(int) { return 0; }
 int bassShift(int repeat) { return repeat % 2 == 0 ? 0 : -2; }
 int leadShift(int repeat) { return (repeat * 5) % 7 - 3; }
 
@@ -58,6 +80,7 @@ sw::Song interimSong() {
         synth({{17, 0.25f}, {18, 0.35f}, {19, 0.75f}, {21, 0.2f}, {22, 0.6f}, {23, 0.05f}, {25, 0.15f}, {28, 0.5f}}),
         synth({{0, 1.0f}, {1, 0.4f}, {17, 0.45f}, {18, 0.2f}, {21, 0.3f}, {22, 0.4f}, {23, 0.2f}, {28, 0.35f}}),
         {kStereoDelayType, sw::genericBlock({0.3f, 0.5f, 0.4f, 0.5f, 0.1f, 0.7f, 0.4f, 0.3f, 0.35f})},
+        kickSampler(),
     };
     // Bass: eighths on A, F, C, G; lead: a small figure over it.
     std::vector<std::vector<int>> bass;
@@ -69,8 +92,17 @@ sw::Song interimSong() {
         {0, 3, 69},  {4, 2, 72},  {8, 4, 76},  {14, 2, 74}, {16, 3, 72}, {20, 2, 69}, {24, 6, 65},
         {32, 3, 67}, {36, 2, 72}, {40, 4, 76}, {46, 2, 79}, {48, 4, 74}, {54, 2, 71}, {56, 8, 67},
     };
-    s.patterns = {repeated(bass, bassShift), repeated(lead, leadShift), {}};
-    s.tracks = {{0.9f, {}, {0}, 0, {}}, {0.75f, {}, {1, 2}, 1, {}}, {1.0f, {{0, 0, 1.0f}, {1, 0, 1.0f}}, {}, 2, {}}};
+    // Kick: the first and third beat of every bar.
+    std::vector<std::vector<int>> kick;
+    for (int bar = 0; bar < 4; ++bar) {
+        kick.push_back({bar * 16, 2, 60});
+        kick.push_back({bar * 16 + 8, 2, 60});
+    }
+    s.patterns = {repeated(bass, bassShift), repeated(lead, leadShift), repeated(kick, noShift), {}};
+    s.tracks = {{0.9f, {}, {0}, 0, {}},
+                {0.75f, {}, {1, 2}, 1, {}},
+                {0.8f, {}, {3}, 2, {}},
+                {1.0f, {{0, 0, 1.0f}, {1, 0, 1.0f}, {2, 0, 1.0f}}, {}, 3, {}}};
     return s;
 }
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "file_io/file_io.h"
-#include "gsm_encoder.h"
-#include "sampler_block.h"
+#include "sampler_block/gsm_encoder.h"
+#include "sampler_block/sampler_block.h"
 #include "synth/device_factory.h"
 #include "synth/gsm_sample.h"
 #include "synth/sampler.h"

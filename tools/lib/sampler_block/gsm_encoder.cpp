@@ -1,6 +1,6 @@
 // libgsm's encoder with the WAV-style option: each pair of 160-sample frames packs into
 // 32 + 33 bytes.
-#include "gsm_encoder.h"
+#include "sampler_block/gsm_encoder.h"
 
 #include <gsm.h>
 

@@ -1,6 +1,6 @@
 // Layout of the sampler block: G, Q, the wave-format record, the GSM data, the parameter
 // values and the total length, little-endian.
-#include "sampler_block.h"
+#include "sampler_block/sampler_block.h"
 
 #include <cstring>
 
