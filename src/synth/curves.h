@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/math.h"
+#include "synth/truncate.h"
 
 inline float TimeCurve(float x) { return x * x * 5000.0f + 1.0f; }  // 1..5001 ms
 inline float TimeCurveInverse(float v) { return rtSqrtF((v - 1.0f) * 0.0002f); }
@@ -17,10 +18,13 @@ inline float CutoffCurveInverse(float v) { return rtSqrtF((v - 20.0f) * 5.005005
 inline float VolumeCurve(float x) { return x * x * 0.16000001f; }
 
 // 0..3, and 3 only at x = 1.
-inline int32_t ModeCurve(float x) { return static_cast<int32_t>(3.0f * x); }
+inline int32_t ModeCurve(float x) { return truncToInt32(3.0f * x); }
 inline float ModeCurveInverse(int32_t n) { return static_cast<float>(n) * 0.33333334f; }
 
-inline int32_t UnisonCurve(float x) { return 1 - static_cast<int32_t>(-15.0f * x); }  // 1..16
+// 1..16; a value far outside 0..1 wraps as the 32-bit subtraction does instead of overflowing.
+inline int32_t UnisonCurve(float x) {
+    return static_cast<int32_t>(1u - static_cast<uint32_t>(truncToInt32(-15.0f * x)));
+}
 inline float UnisonCurveInverse(int32_t n) { return static_cast<float>(n - 1) * 0.06666667f; }
 
 // Radians per second, in double.

@@ -8,11 +8,13 @@
 #include "synth/truncate.h"
 
 struct SamplePlayback {
+    enum LoopMode : int32_t { kPlayOnce = 0, kForwardLoop = 1, kPingPong = 2 };
+
     bool playing = false;
     // Copies of the owner's settings.
     float startPosition = 0.0f;
     bool reverse = false;
-    int32_t loopMode = 1;
+    int32_t loopMode = kForwardLoop;
     float loopStartFraction = 0.0f;
     float loopLengthFraction = 1.0f;
     int32_t interpolation = 1;
@@ -60,18 +62,18 @@ struct SamplePlayback {
             v = data[index];
         } else if (interpolation == 1) {
             int32_t next = index + 1;
-            if (loopMode == 1 && next == loopEnd) next = loopStart;
+            if (loopMode == kForwardLoop && next == loopEnd) next = loopStart;
             const double after = next >= 0 && next < length ? static_cast<double>(data[next]) : 0.0;
             v = static_cast<float>((1.0 - fraction) * static_cast<double>(data[index]) + fraction * after);
         }
         position += increment;
-        if (loopMode == 1) {
+        if (loopMode == kForwardLoop) {
             if (increment > 0.0) {
                 wrapBelowEnd();
             } else {
                 wrapFromStart();
             }
-        } else if (loopMode == 2) {
+        } else if (loopMode == kPingPong) {
             if (increment > 0.0 && position >= loopEnd) {
                 position = static_cast<double>(loopEnd) - 1.0;
                 turn();

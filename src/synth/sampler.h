@@ -8,6 +8,7 @@
 #include "synth/gsm_sample.h"
 #include "synth/instrument.h"
 #include "synth/parameter_table.h"
+#include "synth/sample_playback.h"
 #include "synth/sampler_parameters.h"
 
 // Its block: G (u32), Q (u32), the wave-format record (18 + E bytes, E at offset 24), the
@@ -16,7 +17,6 @@ class Sampler final : public Instrument {
   public:
     enum Parameter : int { SAMPLER_PARAMETERS(PARAMETER_ID) kParameterCount };
     static constexpr const char* kParameterNames[kParameterCount] = {SAMPLER_PARAMETERS(PARAMETER_NAME)};
-    enum LoopMode : int32_t { kPlayOnce = 0, kForwardLoop = 1, kPingPong = 2 };
 
     Sampler();
 
@@ -36,7 +36,7 @@ class Sampler final : public Instrument {
     EnvelopeSettings amplitudeEnvelope = {1.0f, 1.0f, 1.0f, 1.0f};
     float startPosition = 0.0f;  // fraction of the sample
     bool reverse = false;
-    int32_t loopMode = kPlayOnce;
+    int32_t loopMode = SamplePlayback::kPlayOnce;
     float loopStart = 0.0f;             // fraction of the sample
     float loopLength = 1.0f;            // fraction of the sample
     int32_t interpolation = 1;          // 0 none, 1 linear

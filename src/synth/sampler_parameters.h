@@ -32,5 +32,5 @@
     X(kUnisonDetune, "unison_detune", unisonDetune = x, unisonDetune)                                                \
     X(kUnisonSpread, "unison_spread", unisonSpread = x, unisonSpread)                                                \
     X(kVolume, "volume", volume = x, volume)                                                                         \
-    X(kVoiceMode, "voice_mode", setVoiceMode(static_cast<int32_t>(x)), static_cast<float>(voiceMode))                \
+    X(kVoiceMode, "voice_mode", setVoiceMode(truncToInt32(x)), static_cast<float>(voiceMode))                        \
     X(kGlideTime, "glide_time", glideTime = x, glideTime)

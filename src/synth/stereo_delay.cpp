@@ -3,6 +3,7 @@
 
 #include "synth/curves.h"
 #include "synth/rate_and_tempo.h"
+#include "synth/truncate.h"
 
 StereoDelay::StereoDelay() : Device(kParameterCount) {
     leftDelay.setLength(0.0f);

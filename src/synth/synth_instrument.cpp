@@ -4,6 +4,7 @@
 #include "synth/allocate.h"
 #include "synth/curves.h"
 #include "synth/synth_voice.h"
+#include "synth/truncate.h"
 
 SynthInstrument::SynthInstrument() : Instrument(kParameterCount) {}
 

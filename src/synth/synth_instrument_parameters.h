@@ -51,5 +51,5 @@
       TimeCurveInverse(pitchEnvelope.release))                                                                       \
     X(kPitchEnvAmount, "pitch_env_amount", pitchEnvelopeAmount = PitchEnvCurve(x),                                   \
       PitchEnvCurveInverse(pitchEnvelopeAmount))                                                                     \
-    X(kVoiceMode, "voice_mode", setVoiceMode(static_cast<int32_t>(x)), static_cast<float>(voiceMode))                \
+    X(kVoiceMode, "voice_mode", setVoiceMode(truncToInt32(x)), static_cast<float>(voiceMode))                        \
     X(kGlideTime, "glide_time", glideTime = x, glideTime)

@@ -34,7 +34,13 @@ void Voice::glideTo(int target) {
     // g^4 * 10 * rate, grouped left to right in double.
     const double length = g * g * g * g * 10.0 * SampleRate;
     glideIncrement = (static_cast<double>(target) - pitch) / length;
-    glideFramesLeft = static_cast<int32_t>(length);
+    // Truncated; a glide time far outside 0..1 saturates to the longest glide, and one that is
+    // not a number lands at the next frame.
+    if (length >= 2147483647.0) {
+        glideFramesLeft = INT32_MAX;
+    } else {
+        glideFramesLeft = length >= 0.0 ? static_cast<int32_t>(length) : 0;
+    }
 }
 
 double Voice::glideStep() { return advanceGlide(); }

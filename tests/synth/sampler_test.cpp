@@ -339,6 +339,38 @@ TEST(Sampler, BadBlocksLoadNothingOrPlaySilence) {
     }
 }
 
+// Blocks with lying lengths and wild values, loaded, played and saved: under the sanitizers
+// any read or write outside the block or the sample shows up here.
+TEST(Sampler, MangledBlocksStayInBounds) {
+    std::mt19937 random(99);
+    const std::vector<uint8_t> good = samplerBlock(gsmBytes(650), 3200, {}, std::vector<float>(26, 0.5f));
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<uint8_t> block = good;
+        const int edits = 1 + static_cast<int>(random() % 6);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = random() % 30 < 20 ? random() % 30 : random() % block.size();
+            block[at] = static_cast<uint8_t>(random());
+        }
+        // Now and then a block cut short, or a parameter area of wild floats.
+        if (random() % 4 == 0) block.resize(random() % block.size());
+        if (random() % 4 == 0)
+            for (size_t i = block.size() > 108 ? block.size() - 108 : 0; i + 4 < block.size(); ++i)
+                block[i] = static_cast<uint8_t>(random());
+        Device* device = makeDevice(kSamplerType, {});
+        device->loadParameters(block.data(), static_cast<int>(block.size()));
+        render(device, {60, 72}, 300, 600);
+        uint8_t* saved = nullptr;
+        const int length = device->saveParameters(&saved);
+        if (length > 0) {
+            Device* copy = makeDevice(kSamplerType, {});
+            copy->loadParameters(saved, length);
+            EXPECT_NE(static_cast<Sampler*>(copy)->sample, nullptr) << trial;
+            copy->destroy(1);
+        }
+        device->destroy(1);
+    }
+}
+
 TEST(Sampler, LoadingAnotherBlockEndsTheSoundingNotes) {
     const std::vector<uint8_t> block = samplerBlock(gsmBytes(1690), 16116, {}, {});
     Device* sampler = makeDevice(kSamplerType, {});
