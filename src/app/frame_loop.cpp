@@ -1,14 +1,19 @@
 // The frame loop over the platform's message pump.
 #include "app/frame_loop.h"
 
+#include "app/gl_refusal.h"
 #include "platform/process.h"
 #include "platform/window.h"
 #include "render/gl_functions.h"
+#include "render/shader_program.h"
 
 void runFrameLoop(GlWindow& window, ShowPlayer& player) {
     for (;;) {
         if (windowPollMessage() == WindowMessage::Quit) player.quit = 1;
         player.tickShow();
+        // A background program is built at the first frame that asks for one.
+        if (ShaderProgram::failedBuilds != 0)
+            refuseToRun("the OpenGL driver could not compile or link the show's shaders");
         const bool quit = player.quit != 0;
         window.swapBuffers();
         gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

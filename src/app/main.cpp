@@ -2,6 +2,7 @@
 // environment variable; everything it plays is built in.
 #include "app/display_config.h"
 #include "app/frame_loop.h"
+#include "app/gl_refusal.h"
 #include "app/gl_window.h"
 #include "app/log.h"
 #include "app/setup_dialog.h"
@@ -9,21 +10,6 @@
 #include "render/gl_functions.h"
 #include "runtime/heap.h"
 #include "show/show_player.h"
-
-namespace {
-
-// A context without every entry point of the table cannot draw the show: refuse to start.
-[[noreturn]] void refuseMissingGl(const char* missing) {
-    static char text[160] = "This OpenGL driver lacks an entry point the show needs: ";
-    uint64_t end = 0;
-    while (text[end] != '\0') ++end;
-    for (uint64_t i = 0; missing[i] != '\0' && end + 1 < sizeof text; ++i) text[end++] = missing[i];
-    text[end] = '\0';
-    showMessageBox(text, "Dang", MessageBoxIcon::Warning);
-    exitProcess(1);
-}
-
-}  // namespace
 
 int main() {
     DisplayConfig* config = static_cast<DisplayConfig*>(rtAlloc(sizeof(DisplayConfig)));
@@ -49,8 +35,8 @@ int main() {
 
     ShowSurface* surface = new ShowSurface{window->width, window->height, window->aspect, window->soundEnabled != 0};
     ShowPlayer* player = new ShowPlayer();
-    const char* missing = nullptr;
-    if (!player->buildShow(surface, &missing)) refuseMissingGl(missing);
+    const char* unusable = nullptr;
+    if (!player->buildShow(surface, &unusable)) refuseToRun(unusable);
 
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -13,20 +13,14 @@ void GlowGroup::composite() {
     gl.glEnable(GL_BLEND);
     gl.glDisable(GL_DEPTH_TEST);
     gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    shader.blend = blend;
-    shader.glow = glow;
-    shader.blur = blur;
-    shader.aspect = aspect;
-
-    gl.glEnable(GL_BLEND);
     gl.glEnable(GL_TEXTURE_2D);
     pushUnitOrtho();
     gl.glUseProgramObjectARB(shader.program);
-    gl.glUniform2f(shader.dirLocation, shader.dir[0], shader.dir[1]);
-    gl.glUniform1f(shader.blendLocation, shader.blend);
-    gl.glUniform1f(shader.blurLocation, shader.blur);
-    gl.glUniform1f(shader.glowLocation, shader.glow);
-    gl.glUniform1f(shader.aspectLocation, shader.aspect);
+    gl.glUniform2f(shader.dirLocation, dir[0], dir[1]);
+    gl.glUniform1f(shader.blendLocation, blend);
+    gl.glUniform1f(shader.blurLocation, blur);
+    gl.glUniform1f(shader.glowLocation, glow);
+    gl.glUniform1f(shader.aspectLocation, aspect);
     gl.glUniform1i(shader.srcSamplerLocation, 0);
     gl.glUniform1i(shader.tempSamplerLocation, 1);
     gl.glActiveTexture(GL_TEXTURE0);

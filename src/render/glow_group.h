@@ -6,10 +6,11 @@
 #include "render/offscreen_group.h"
 
 struct GlowGroup : OffscreenGroup {
-    float blur;          // texture-space step divisor; the target width until the creator sets it
-    float glow = 1.5f;   // gain inside each blur pass
-    float blend = 0.5f;  // factor on each blur pass and on the sharp image in the combine
-    float aspect;        // target width / height
+    float blur;                   // texture-space step divisor; the target width until the creator sets it
+    float glow = 1.5f;            // gain inside each blur pass
+    float blend = 0.5f;           // factor on each blur pass and on the sharp image in the combine
+    float aspect;                 // target width / height
+    float dir[2] = {1.0f, 0.0f};  // horizontal; the vertical pass swaps the components
     GlowShader shader;
 
     // Needs target->width and target->height; builds the glow program.

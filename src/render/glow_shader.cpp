@@ -51,15 +51,9 @@ constexpr char kPostFragmentShader[] =
 
 }  // namespace
 
-GlowShader::GlowShader() {
-    program = gl.glCreateProgramObjectARB();
-    if (compileAndAttach(kPostVertexShader, GL_VERTEX_SHADER, program) != 0 &&
-        compileAndAttach(kPostFragmentShader, GL_FRAGMENT_SHADER, program) != 0) {
-        gl.glLinkProgramARB(program);
-        GLint status = 0;
-        gl.glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &status);
-        linked = status != 0;
-    }
+GlowShader::GlowShader() { build(kPostVertexShader, nullptr, kPostFragmentShader); }
+
+void GlowShader::fetchUniformLocations() {
     blurLocation = gl.glGetUniformLocation(program, "blur");
     blendLocation = gl.glGetUniformLocation(program, "blend");
     glowLocation = gl.glGetUniformLocation(program, "glow");
@@ -69,5 +63,3 @@ GlowShader::GlowShader() {
     srcSamplerLocation = gl.glGetUniformLocation(program, "srcSampler");
     tempSamplerLocation = gl.glGetUniformLocation(program, "tempSampler");
 }
-
-GlowShader::~GlowShader() { deleteProgram(program); }

@@ -33,6 +33,9 @@ LineRenderer::LineRenderer(float windowAspect) : aspect(windowAspect) {
 
     gl.glGenVertexArrays(1, &vertexArray);
     gl.glBindVertexArray(vertexArray);
+    // Only the first two attributes are checked after each call, as the show always has: the
+    // others' errors surface at the check after the set-up, so a failing driver shows as many
+    // error boxes as it always did.
     for (const AttributeFormat& attribute : kAttributes) {
         gl.glVertexAttribFormat(attribute.location, attribute.components, GL_FLOAT, 0, attribute.offset);
         if (attribute.location < 2) checkGlError();

@@ -8,11 +8,12 @@ ShaderProgram::~ShaderProgram() { deleteProgram(program); }
 void ShaderProgram::build(const char* vertexSource, const char* geometrySource, const char* fragmentSource) {
     program = gl.glCreateProgramObjectARB();
     linkStatus = 0;
-    compileAndAttach(vertexSource, GL_VERTEX_SHADER, program);
-    compileAndAttach(geometrySource, GL_GEOMETRY_SHADER, program);
-    compileAndAttach(fragmentSource, GL_FRAGMENT_SHADER, program);
+    const bool vertexCompiled = compileAndAttach(vertexSource, GL_VERTEX_SHADER, program) != 0;
+    const bool geometryCompiled = compileAndAttach(geometrySource, GL_GEOMETRY_SHADER, program) != 0;
+    const bool fragmentCompiled = compileAndAttach(fragmentSource, GL_FRAGMENT_SHADER, program) != 0;
     bindAttributeLocations();
     gl.glLinkProgram(program);
     fetchUniformLocations();
     gl.glGetProgramiv(program, GL_LINK_STATUS, &linkStatus);
+    if (!vertexCompiled || !geometryCompiled || !fragmentCompiled || linkStatus == 0) failedBuilds += 1;
 }

@@ -3,7 +3,12 @@
 
 #include <new>
 
-void* rtAlloc(uint64_t size) { return heapAcquire(size); }
+void* rtAlloc(uint64_t size) {
+    void* block = heapAcquire(size);
+    if (block == nullptr) [[unlikely]]
+        heapExhausted(size);
+    return block;
+}
 
 void rtFree(void* pointer, uint64_t) {
     if (pointer != nullptr) heapRelease(pointer);

@@ -46,6 +46,7 @@ RevealWindow revealAt(const ShowEntry& entry, float t) {
 int32_t periodSeed(const ShowEntry& entry, float t) {
     const uint32_t seed = entry.seed == 0 ? 42u : static_cast<uint32_t>(entry.seed);
     if (entry.period <= 0.0f) return static_cast<int32_t>(seed);
+    // Period n adds n × 0x9E3779B1, wrapping at 32 bits.
     const int32_t n = truncToInt32((t - entry.start) / entry.period);
-    return static_cast<int32_t>(seed - static_cast<uint32_t>(n) * 1640531535u);
+    return static_cast<int32_t>(seed + static_cast<uint32_t>(n) * 0x9e3779b1u);
 }

@@ -13,5 +13,5 @@ struct RevealWindow {
 
 // `t` lies in [start, end) of the entry.
 RevealWindow revealAt(const ShowEntry& entry, float t);
-// The entry's seed (42 for 0), moved on by 0x9E3779B1 at every period boundary.
+// The entry's seed (42 for 0), plus 0x9E3779B1 at every period boundary, wrapping at 32 bits.
 int32_t periodSeed(const ShowEntry& entry, float t);

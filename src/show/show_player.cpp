@@ -5,6 +5,7 @@
 #include "render/gl_functions.h"
 #include "render/glow_group.h"
 #include "render/render_target.h"
+#include "render/shader_program.h"
 #include "show/audio_root.h"
 #include "show/program_item.h"
 
@@ -14,12 +15,35 @@ constexpr float kTempo = 120.0f;
 constexpr int32_t kBeatsPerBar = 4;
 constexpr int32_t kGlowTextures = 3;  // the children's image, the horizontal and the vertical pass
 
+// The oldest GLSL the shaders compile under (their version line is lowered down to it).
+constexpr int kOldestGlsl = 430;
+
+// `prefix` then `name`, cut to the buffer.
+const char* joined(char* buffer, uint64_t size, const char* prefix, const char* name) {
+    uint64_t end = 0;
+    for (uint64_t i = 0; prefix[i] != '\0' && end + 1 < size; ++i) buffer[end++] = prefix[i];
+    for (uint64_t i = 0; name[i] != '\0' && end + 1 < size; ++i) buffer[end++] = name[i];
+    buffer[end] = '\0';
+    return buffer;
+}
+
 }  // namespace
 
-bool ShowPlayer::buildShow(const ShowSurface* window, const char** missingGl, const ShowEntry* table, uint32_t rowCount,
+bool ShowPlayer::buildShow(const ShowSurface* window, const char** failure, const ShowEntry* table, uint32_t rowCount,
                            PerformanceClock* clock) {
     surface = window;
-    if (!GlFunctions::load(missingGl)) return false;
+    *failure = nullptr;
+    const char* missing = nullptr;
+    if (!GlFunctions::load(&missing)) {
+        static char text[160];
+        *failure = joined(text, sizeof text, "the OpenGL driver lacks an entry point the show needs: ", missing);
+        return false;
+    }
+    if (gl.glslVersion < kOldestGlsl) {
+        *failure = "the OpenGL driver offers no GLSL 4.30 or newer, which the show's shaders need";
+        return false;
+    }
+    const uint32_t failedBefore = ShaderProgram::failedBuilds;
     root = window->soundEnabled ? new AudioRoot(AudioRoot::makeSongPlayer, clock) : new TimerRoot(clock);
 
     float lo = 1e9f;
@@ -52,6 +76,10 @@ bool ShowPlayer::buildShow(const ShowSurface* window, const char** missingGl, co
     if (glow != nullptr) addChild(root, glow);
 
     root->start(0.0f);
+    if (ShaderProgram::failedBuilds != failedBefore) {
+        *failure = "the OpenGL driver could not compile or link the show's shaders";
+        return false;
+    }
     root->resume();
 
     endTime = 0.0f;

@@ -26,9 +26,10 @@ struct ShowPlayer {
     RenderTarget* target = nullptr;  // the glow group's target
 
     // Loads the GL table, builds the tree from `table` (the built-in one by default), starts
-    // the clock at 0. Returns false, naming the entry point in `missingGl`, when the context
-    // lacks one the show needs. `clock` is the counter the silent show's clock reads.
-    bool buildShow(const ShowSurface* window, const char** missingGl, const ShowEntry* table = ShowTable,
+    // the clock at 0. Returns false, with a one-line reason in `failure`, when the context
+    // cannot run the show: it lacks an entry point, offers GLSL older than 4.30, or a shader
+    // did not build. `clock` is the counter the silent show's clock reads.
+    bool buildShow(const ShowSurface* window, const char** failure, const ShowEntry* table = ShowTable,
                    uint32_t rowCount = kShowEntryCount, PerformanceClock* clock = &systemClock());
     // Advances the clock, which updates and draws the tree; sets quit once past the end.
     void tickShow();

@@ -33,6 +33,9 @@ bad "$work/s.png" --sheet --step 0 --out "$work/s.png"
 bad "$work/v.mp4" --from 10 --to 5 --fps 30 --out "$work/v.mp4"
 bad "$work/v.mp4" --from 0 --to 1 --fps 0 --out "$work/v.mp4"
 bad "$work/v.mp4" --size 16x16 --from 0.01 --to 0.02 --fps 1 --out "$work/v.mp4"
+# A driver without GLSL 4.30 cannot run the shaders: the tool says so instead of drawing black.
+MESA_GL_VERSION_OVERRIDE=4.3COMPAT MESA_GLSL_VERSION_OVERRIDE=420 bad "$work/a.png" --time 1 --out "$work/a.png"
+grep -q 'GLSL 4.30' "$work/err" || fail "no word of the old GLSL: $(cat "$work/err")"
 if PATH=/nonexistent "$capture" --from 0 --to 1 --fps 10 --out "$work/v.mp4" 2>"$work/err"; then
     fail "video without ffmpeg exited 0"
 fi

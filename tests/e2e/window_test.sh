@@ -7,7 +7,9 @@
 #   --to-the-end  Enter, then the show plays out and ends by itself with code 0 after 154 s.
 #   --dialog      Escape and a close of the dialog end the process with code 0 and no show
 #                 window; without a display the dialog's failure goes to stderr, exit non-zero.
-# Usage: window_test.sh VEXLIT CLOSE_WINDOW [--to-the-end | --dialog]
+#   --old-glsl    on a driver made to offer GLSL 4.20 only, Enter in the dialog leads to one
+#                 "Dang" box and stderr line saying so, and, once it is dismissed, exit code 1.
+# Usage: window_test.sh VEXLIT CLOSE_WINDOW [--to-the-end | --dialog | --old-glsl]
 set -u
 vexlit=$1
 close_window=$2
@@ -87,6 +89,34 @@ if [ "$mode" = "--to-the-end" ]; then
     took=$(( $(date +%s) - started ))
     [ $took -ge 153 ] || fail "the show ended after $took s, before its 154 s"
     echo "window test: the show played out and ended by itself with code 0 after $took s"
+    exit 0
+fi
+
+if [ "$mode" = "--old-glsl" ]; then
+    export MESA_GL_VERSION_OVERRIDE=4.3COMPAT MESA_GLSL_VERSION_OVERRIDE=420
+    start_dialog
+    xdotool key --window "$dialog_id" Return
+    box=
+    for _ in $(seq 100); do
+        # The toolkit's message box is found by its title in the window tree, not by xdotool.
+        box=$(xwininfo -root -tree | awk '/^ *0x[0-9a-f]+ "Dang":/ {print $1; exit}')
+        [ -n "$box" ] && break
+        kill -0 $show_pid 2>/dev/null || fail "the process ended without its message box: $(cat "$work/out.log")"
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no 'Dang' box appeared: $(cat "$work/out.log")"
+    "$close_window" "$box" || fail "could not close the message box"
+    for _ in $(seq 50); do
+        kill -0 $show_pid 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 $show_pid 2>/dev/null && { kill $show_pid; fail "the process did not exit after the box"; }
+    wait $show_pid
+    code=$?
+    [ $code -eq 1 ] || fail "exit code $code, expected 1: $(cat "$work/out.log")"
+    grep -qx "Dang: the OpenGL driver offers no GLSL 4.30 or newer, which the show's shaders need" "$work/out.log" ||
+        fail "no such line on stderr: $(cat "$work/out.log")"
+    echo "window test: on GLSL 4.20 the show says so in one box and on stderr, then exits 1"
     exit 0
 fi
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/headless/headless_context.h"
+#include "render/shader_program.h"
 
 namespace {
 
@@ -64,6 +65,30 @@ TEST_F(GlTest, AFailedCompileIsStillAttached) {
     EXPECT_EQ(attachedCount(program), 1);
     GLuint handle = program;
     deleteProgram(handle);
+}
+
+TEST_F(GlTest, EveryFailedProgramBuildIsCounted) {
+    constexpr char kVertex[] = "#version 460 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
+    constexpr char kFragment[] = "#version 460\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    constexpr char kBroken[] = "#version 460\nthis is not glsl;\n";
+    struct BuildCase {
+        const char* what;
+        const char* vertex;
+        const char* fragment;
+        uint32_t failures;
+    };
+    const BuildCase kCases[] = {
+        {"both compile and link", kVertex, kFragment, 0},
+        {"fragment fails to compile", kVertex, kBroken, 1},
+        {"vertex fails to compile", kBroken, kFragment, 1},
+    };
+    for (const BuildCase& c : kCases) {
+        const uint32_t before = ShaderProgram::failedBuilds;
+        ShaderProgram program;
+        program.build(c.vertex, nullptr, c.fragment);
+        EXPECT_EQ(ShaderProgram::failedBuilds - before, c.failures) << c.what;
+        EXPECT_EQ(program.linkStatus != 0, c.failures == 0) << c.what;
+    }
 }
 
 TEST_F(GlTest, DeleteProgramClearsTheHandleAndLeavesZeroAlone) {

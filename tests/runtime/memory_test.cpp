@@ -5,8 +5,13 @@
 
 #include <cstdint>
 
+#include "platform/process.h"
 #include "runtime/grow_array.h"
 #include "runtime/heap.h"
+
+// Under AddressSanitizer a heap that cannot give a block returns null, as the C library's does,
+// instead of stopping the test: the heap death test below needs that null.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace {
 
@@ -41,6 +46,18 @@ TEST(RtHeap, NullFreeAndNewRouting) {
     EXPECT_EQ(*value, 42);
     delete value;
     EXPECT_EQ(rtZero(), 0u);
+}
+
+TEST(RtHeapDeathTest, AFailedAllocationEndsTheProcessWithOneMessage) {
+    // No heap gives 2^62 bytes; rtAlloc must not hand its caller the null.
+    EXPECT_EXIT(
+        {
+            void* block = rtAlloc(uint64_t{1} << 62);
+            rtFree(block);
+            exitProcess(0);
+        },
+        ::testing::ExitedWithCode(kHeapExhaustedExitCode),
+        "vexlit: out of memory \\(4611686018427387904 bytes asked for\\)\n$");
 }
 
 TEST(GrowArray, CapacityZeroEightThenDoubling) {

@@ -33,8 +33,8 @@ struct ShowPlayerTest : ::testing::Test {
 
 TEST_F(ShowPlayerTest, BuiltInTableGathersFourteenGlowRowsDrawnLast) {
     ShowPlayer& player = newPlayer();
-    const char* missing = nullptr;
-    ASSERT_TRUE(player.buildShow(&surface, &missing, ShowTable, kShowEntryCount, &clock));
+    const char* failure = nullptr;
+    ASSERT_TRUE(player.buildShow(&surface, &failure, ShowTable, kShowEntryCount, &clock));
     EXPECT_EQ(player.endTime, 154.0f);
     ASSERT_NE(player.glow, nullptr);
     ASSERT_NE(player.target, nullptr);
@@ -62,8 +62,8 @@ TEST_F(ShowPlayerTest, BuiltInTableGathersFourteenGlowRowsDrawnLast) {
 
 TEST_F(ShowPlayerTest, ATickAtTheEndTimeDoesNotEndTheShowTheNextDoes) {
     ShowPlayer& player = newPlayer();
-    const char* missing = nullptr;
-    ASSERT_TRUE(player.buildShow(&surface, &missing, ShowTable, kShowEntryCount, &clock));
+    const char* failure = nullptr;
+    ASSERT_TRUE(player.buildShow(&surface, &failure, ShowTable, kShowEntryCount, &clock));
     clock.advanceMicroseconds(154000000);
     player.tickShow();
     EXPECT_EQ(player.root->time, 154.0f);
@@ -76,8 +76,8 @@ TEST_F(ShowPlayerTest, ATickAtTheEndTimeDoesNotEndTheShowTheNextDoes) {
 TEST_F(ShowPlayerTest, ATableWithoutGlowRowsBuildsNoTarget) {
     ShowEntry rows[2] = {ShowTable[0], ShowTable[1]};
     ShowPlayer& player = newPlayer();
-    const char* missing = nullptr;
-    ASSERT_TRUE(player.buildShow(&surface, &missing, rows, 2, &clock));
+    const char* failure = nullptr;
+    ASSERT_TRUE(player.buildShow(&surface, &failure, rows, 2, &clock));
     EXPECT_EQ(player.glow, nullptr);
     EXPECT_EQ(player.target, nullptr);
     EXPECT_EQ(player.root->children.count, 2u);

@@ -186,9 +186,8 @@ int main(int argc, char** argv) {
     const ShowSurface surface{window.width, window.height,
                               static_cast<float>(window.width) / static_cast<float>(window.height), false};
     ShowPlayer player;
-    const char* missing = nullptr;
-    if (!player.buildShow(&surface, &missing, table.data(), static_cast<uint32_t>(table.size())))
-        die(std::string("the OpenGL driver lacks ") + missing);
+    const char* failure = nullptr;
+    if (!player.buildShow(&surface, &failure, table.data(), static_cast<uint32_t>(table.size()))) die(failure);
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 

@@ -18,9 +18,9 @@ bool ShowCapture::open(uint32_t width, uint32_t height, const std::vector<uint32
         if (wanted) table_.push_back(ShowTable[i]);
     }
     surface_ = {width, height, static_cast<float>(width) / static_cast<float>(height), false};
-    const char* missing = nullptr;
-    if (!player_.buildShow(&surface_, &missing, table_.data(), static_cast<uint32_t>(table_.size()))) {
-        *error = std::string("the GL context lacks ") + missing;
+    const char* failure = nullptr;
+    if (!player_.buildShow(&surface_, &failure, table_.data(), static_cast<uint32_t>(table_.size()))) {
+        *error = failure;
         return false;
     }
     // Building the glow target leaves framebuffer 0 bound; here the back buffer is the

@@ -1,0 +1,9 @@
+// Refusing to run on a GL context that cannot draw the show, rather than playing a black window.
+#include "app/gl_refusal.h"
+
+#include "platform/process.h"
+
+void refuseToRun(const char* reason) {
+    showMessageBox(reason, "Dang", MessageBoxIcon::Warning);
+    exitProcess(1);
+}
