@@ -95,6 +95,37 @@ bool knownType(uint8_t type, Device* (*create)(int), uint8_t* known) {
     return known[type] == 1;
 }
 
+// The normalised values of a block, `count` f32 from `start`: each must lie in 0..1, the
+// range the devices' curves map (a value far out of it has no defined mapping).
+void checkValues(Walker& w, uint64_t start, uint64_t count) {
+    Walker values{w.bytes, start + 4 * count, start, w.result};
+    for (uint64_t i = 0; i < count && !w.failed(); ++i) {
+        const uint64_t valueAt = values.at;
+        const float value = values.f32("parameter value");
+        if (!(value >= 0.0f && value <= 1.0f)) w.fail(SongCheckError::BadParameter, valueAt, "parameter value");
+    }
+}
+
+// The block of a device at the walker, `size` bytes: the synth's and the delay's are the
+// generic one, values and a length word; the sampler's holds its sample before its values.
+void checkBlock(Walker& w, uint8_t type, uint32_t size) {
+    const uint64_t at = w.at;
+    if (type == kSynthInstrumentType || type == kStereoDelayType) {
+        if (size >= 8) checkValues(w, at, (size - 4) / 4);
+    } else if (type == kSamplerType) {
+        // The sample's size (u32 at 0) and its format record's extra bytes (u16 at 24) say
+        // where the values start.
+        const uint8_t* p = w.bytes + at;
+        const uint64_t sampleBytes = size >= 26 ? (p[0] | p[1] << 8 | p[2] << 16 | uint64_t{p[3]} << 24) : 0;
+        const uint64_t valuesStart = size >= 26 ? 26 + (p[24] | p[25] << 8) + sampleBytes : 0;
+        if (size < 26 || valuesStart + 4 > size) {
+            w.fail(SongCheckError::BadSamplerBlock, at, "sampler block", size);
+            return;
+        }
+        checkValues(w, at + valuesStart, (size - valuesStart - 4) / 4);
+    }
+}
+
 // Returns the pattern count; adds up the events in the summary.
 uint32_t walkPatterns(Walker& w) {
     const uint32_t patternCount = w.count("pattern count", 4);
@@ -230,16 +261,7 @@ bool checkSong(const uint8_t* bytes, uint64_t size, Device* (*create)(int type),
         if (!w.failed() && blockSize > size - w.at)
             w.fail(SongCheckError::Truncated, sizeAt, "device block", blockSize);
         if (w.failed()) break;
-        // The synth's and the delay's blocks are the generic one: normalised values, which
-        // the devices' curves map (a value far out of range has no defined mapping).
-        if (type == kSynthInstrumentType || type == kStereoDelayType) {
-            Walker block{bytes, w.at + blockSize, w.at, result};
-            for (uint32_t i = 0; i + 8 <= blockSize && !w.failed(); i += 4) {
-                const uint64_t valueAt = block.at;
-                const float value = block.f32("parameter value");
-                if (!(value >= 0.0f && value <= 1.0f)) w.fail(SongCheckError::BadParameter, valueAt, "parameter value");
-            }
-        }
+        checkBlock(w, type, blockSize);
         w.at += blockSize;
     }
 

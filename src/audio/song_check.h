@@ -7,27 +7,28 @@
 #include "audio/song.h"
 
 // What a rejected stream breaks, each with the text a tool prints after the byte offset.
-#define SONG_CHECK_ERRORS(X)                                                  \
-    X(Truncated, "the stream ends inside this field")                         \
-    X(CountTooLarge, "more entries than the rest of the stream can hold")     \
-    X(BadTempo, "expected a tempo of 1 to 999 beats per minute")              \
-    X(BadSampleRate, "expected a sample rate of 8000 to 192000 Hz")           \
-    X(BadLength, "expected a song length of 0 to 3600 seconds")               \
-    X(UnknownDeviceType, "expected a device type the factory knows")          \
-    X(BadParameter, "expected a normalised parameter value of 0 to 1")        \
-    X(BadVelocity, "expected a velocity of 0 to 127")                         \
-    X(TimeOverflow, "the running time passes 2^31 - 1 frames")                \
-    X(NoTracks, "expected at least one track")                                \
-    X(BadGain, "expected a finite gain")                                      \
-    X(BadTrackIndex, "expected the index of another track")                   \
-    X(MasterAsInput, "the master (the last track) cannot feed another track") \
-    X(BadChannelPair, "expected channel pair 0 or 2")                         \
-    X(BadDeviceIndex, "expected a device index of the song")                  \
-    X(DeviceInTwoChains, "this device already sits in another track's chain") \
-    X(BadPatternIndex, "expected a pattern index of the song")                \
-    X(BadLanePosition, "expected a position inside this track's chain")       \
-    X(EmptyLane, "expected an automation lane with at least one point")       \
-    X(InputCycle, "the track's inputs lead back to itself")                   \
+#define SONG_CHECK_ERRORS(X)                                                                    \
+    X(Truncated, "the stream ends inside this field")                                           \
+    X(CountTooLarge, "more entries than the rest of the stream can hold")                       \
+    X(BadTempo, "expected a tempo of 1 to 999 beats per minute")                                \
+    X(BadSampleRate, "expected a sample rate of 8000 to 192000 Hz")                             \
+    X(BadLength, "expected a song length of 0 to 3600 seconds")                                 \
+    X(UnknownDeviceType, "expected a device type the factory knows")                            \
+    X(BadParameter, "expected a normalised parameter value of 0 to 1")                          \
+    X(BadSamplerBlock, "expected a sampler block holding its format record, sample and length") \
+    X(BadVelocity, "expected a velocity of 0 to 127")                                           \
+    X(TimeOverflow, "the running time passes 2^31 - 1 frames")                                  \
+    X(NoTracks, "expected at least one track")                                                  \
+    X(BadGain, "expected a finite gain")                                                        \
+    X(BadTrackIndex, "expected the index of another track")                                     \
+    X(MasterAsInput, "the master (the last track) cannot feed another track")                   \
+    X(BadChannelPair, "expected channel pair 0 or 2")                                           \
+    X(BadDeviceIndex, "expected a device index of the song")                                    \
+    X(DeviceInTwoChains, "this device already sits in another track's chain")                   \
+    X(BadPatternIndex, "expected a pattern index of the song")                                  \
+    X(BadLanePosition, "expected a position inside this track's chain")                         \
+    X(EmptyLane, "expected an automation lane with at least one point")                         \
+    X(InputCycle, "the track's inputs lead back to itself")                                     \
     X(TrailingBytes, "expected the end of the song here")
 
 enum class SongCheckError : int32_t {

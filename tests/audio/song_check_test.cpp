@@ -36,6 +36,14 @@ struct BrokenCase {
     std::function<int64_t(const std::vector<uint8_t>&)> offsetOf;
 };
 
+// A sampler block with no sample: G = Q = 0, an 18-byte format record, the values, the length.
+sw::Device samplerWith(std::vector<float> values) {
+    std::vector<uint8_t> block(26, 0);
+    const std::vector<uint8_t> tail = sw::genericBlock(values);
+    block.insert(block.end(), tail.begin(), tail.end());
+    return {kSamplerType, block};
+}
+
 SongCheckResult check(const std::vector<uint8_t>& bytes) {
     SongCheckResult result;
     checkSong(bytes.data(), bytes.size(), probeFactory, &result);
@@ -45,7 +53,9 @@ SongCheckResult check(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 TEST(SongCheck, AcceptsAValidSongAndLoadsIt) {
-    const std::vector<uint8_t> bytes = sw::write(validSong());
+    sw::Song valid = validSong();
+    valid.devices.push_back(samplerWith({0.0f, 1.0f, 0.25f}));  // in no chain: still checked and loaded
+    const std::vector<uint8_t> bytes = sw::write(valid);
     SongCheckResult result;
     Song* song = loadCheckedSong(SongSource{probeFactory, bytes.data()}, bytes.size(), 1, &result);
     ASSERT_NE(song, nullptr) << songCheckText(result.error) << " at " << result.offset;
@@ -55,7 +65,7 @@ TEST(SongCheck, AcceptsAValidSongAndLoadsIt) {
     EXPECT_EQ(result.tempo, 120u);
     EXPECT_EQ(result.sampleRate, 44100u);
     EXPECT_EQ(result.lengthSeconds, 1.0);
-    EXPECT_EQ(result.deviceCount, 2u);
+    EXPECT_EQ(result.deviceCount, 3u);
     EXPECT_EQ(result.patternCount, 2u);
     EXPECT_EQ(result.eventCount, 2u);
     EXPECT_EQ(result.trackCount, 3u);
@@ -85,6 +95,16 @@ TEST(SongCheck, RejectsBrokenStreams) {
              s.devices.push_back({kStereoDelayType, sw::genericBlock({0.5f, 2.0f})});
          },
          keep, SongCheckError::BadParameter, "parameter value", -1, nullptr},
+        {"sampler value above 1",
+         [](sw::Song& s) {
+             s.devices.push_back(samplerWith({0.5f, 1.5f}));
+         },
+         keep, SongCheckError::BadParameter, "parameter value", -1, nullptr},
+        {"sampler block too short",
+         [](sw::Song& s) {
+             s.devices.push_back({kSamplerType, {1, 2, 3}});
+         },
+         keep, SongCheckError::BadSamplerBlock, "sampler block", -1, nullptr},
         {"block past the end", none, [](auto& b) { b[21] = 0xff; }, SongCheckError::Truncated, "device block", 21,
          nullptr},
         {"huge pattern count", none, [](auto& b) { b[20 + 13 + 5 + 3] = 0x7f; }, SongCheckError::CountTooLarge,
