@@ -115,21 +115,24 @@ void BM_WholeSong(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeSong)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Every chunk of the song timed on its own with the pool of 3; the counter is the dearest
-// chunk's cost as a share of the 100 frames (2.27 ms) it plays for.
+// Every chunk of the song timed on its own with the pool of 3; the counters are the dearest
+// chunk and the one at the 99.9th percentile, and the dearest as a share of the 100 frames
+// (2.27 ms) it plays for. On a busy machine the dearest is mostly the scheduler's doing.
 void BM_WorstChunk(benchmark::State& state) {
     std::vector<int16_t> out(200);
-    double worst = 0.0;
+    std::vector<double> times;
     for (auto _ : state) {
         Song song(SongSource{DeviceFactory, songBytes().data()}, 3);
         for (int64_t done = 0; done < kSamples; done += 200) {
             const auto start = std::chrono::steady_clock::now();
             song.renderChunk(out.data(), 200);
-            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            worst = std::max(worst, took);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }
+    std::sort(times.begin(), times.end());
+    const double worst = times.back();
     state.counters["worst_chunk_us"] = worst * 1e6;
+    state.counters["p999_chunk_us"] = times[times.size() * 999 / 1000] * 1e6;
     state.counters["worst_share_pct"] = worst / (100.0 / kRate) * 100.0;
 }
 BENCHMARK(BM_WorstChunk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

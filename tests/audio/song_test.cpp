@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cmath>
+#include <string>
 
 #include "synth/noise.h"
 #include "test_songs.h"
@@ -112,24 +113,30 @@ TEST(Automation, BeforeBetweenAfterAndSinglePoints) {
     }
 }
 
-TEST(TrackRender, InputsFeedTheNamedPairOnly) {
+TEST(TrackRender, InputsFeedTheNamedPairAndTheGainScalesAllFour) {
     struct PairCase {
         uint32_t pair;
+        float masterGain;
         float main, second;
         int16_t pcm;
     };
-    const PairCase cases[] = {{0, 0.5f, 0.0f, 16383}, {2, 0.0f, 0.5f, 0}};
+    const PairCase cases[] = {{0, 1.0f, 0.5f, 0.0f, 16383},
+                              {2, 1.0f, 0.0f, 0.5f, 0},
+                              {2, 0.5f, 0.0f, 0.25f, 0},
+                              {0, 0.5f, 0.25f, 0.0f, 8191}};
     for (const PairCase& c : cases) {
         sw::Song s = oneTrackSong(constantDevice(0.25f), {});
         s.tracks[1].inputs = {{0, c.pair, 2.0f}};
+        s.tracks[1].gain = c.masterGain;
         LoadedSong loaded(s, 1);
         const std::vector<int16_t> pcm = loaded.render(100);
         const Track& master = loaded.song->tracks[1];
-        EXPECT_EQ(master.buffers[0][99], c.main) << c.pair;
-        EXPECT_EQ(master.buffers[1][99], -c.main) << c.pair;
-        EXPECT_EQ(master.buffers[2][99], c.second) << c.pair;
-        EXPECT_EQ(master.buffers[3][99], -c.second) << c.pair;
-        EXPECT_EQ(pcm[198], c.pcm) << c.pair;
+        const std::string name = "pair " + std::to_string(c.pair) + " gain " + std::to_string(c.masterGain);
+        EXPECT_EQ(master.buffers[0][99], c.main) << name;
+        EXPECT_EQ(master.buffers[1][99], -c.main) << name;
+        EXPECT_EQ(master.buffers[2][99], c.second) << name;
+        EXPECT_EQ(master.buffers[3][99], -c.second) << name;
+        EXPECT_EQ(pcm[198], c.pcm) << name;
     }
 }
 

@@ -1,8 +1,10 @@
-// POSIX threads, auto-reset events (mutex + condition) and recursive critical sections.
+// POSIX threads, auto-reset events (a flag, mutex and condition) and recursive critical sections.
 #include "platform/threads.h"
 
 #include <pthread.h>
 #include <time.h>
+
+#include <atomic>
 
 struct PlatformThread {
     pthread_t handle;
@@ -13,7 +15,7 @@ struct PlatformThread {
 struct PlatformEvent {
     pthread_mutex_t mutex;
     pthread_cond_t condition;
-    bool signalled;
+    std::atomic<bool> signalled;
 };
 
 struct PlatformLock {
@@ -60,10 +62,16 @@ void eventSignal(PlatformEvent* event) {
     pthread_mutex_unlock(&event->mutex);
 }
 
+// Quirk: a render worker waits once per 100-frame chunk, some 20 us of work apart; going
+// to sleep in the kernel each time cost more than the chunk and made the pool of three
+// slower than one thread. So a wait first watches the flag for about 100 us, then sleeps.
 void eventWait(PlatformEvent* event) {
+    for (int i = 0; i < 4000; ++i) {
+        if (event->signalled.exchange(false, std::memory_order_acquire)) return;
+        __builtin_ia32_pause();
+    }
     pthread_mutex_lock(&event->mutex);
-    while (!event->signalled) pthread_cond_wait(&event->condition, &event->mutex);
-    event->signalled = false;
+    while (!event->signalled.exchange(false)) pthread_cond_wait(&event->condition, &event->mutex);
     pthread_mutex_unlock(&event->mutex);
 }
 
