@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "image.h"
+#include "capture/image.h"
+#include "capture/show_capture.h"
 #include "runtime/math.h"
 #include "show/reveal.h"
 #include "show/show_table.h"
-#include "show_capture.h"
 #include "turtle/line_builder.h"
 #include "turtle/turtle_vm.h"
 

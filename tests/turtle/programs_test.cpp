@@ -1,17 +1,13 @@
-// The built-in programs run as the show runs them: figures of the dial, the tree and the flashes,
-// where the text and the frame of the opening sections sit and how the text is revealed.
+// The built-in programs run as the show runs them: figures of the dial, the tree and the flashes.
 #include "data/programs.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
 
 #include "turtle/line_builder.h"
-#include "turtle/reveal.h"
-#include "turtle/show_table.h"
 #include "turtle/turtle_vm.h"
 
 namespace {
@@ -96,106 +92,6 @@ TEST(Programs, FlashAndFadeBackgrounds) {
     ASSERT_TRUE(show.run(kProgramFadeToBlack, kProgramFadeToBlackSize, 153.5f));
     EXPECT_EQ(show.builder.background.r, 0.0f);
     EXPECT_EQ(show.builder.background.a, 0.75f);
-}
-
-// The strips of a run as lists of vertex numbers, restart indices removed.
-std::vector<std::vector<uint32_t>> strips(const LineBuilder& b) {
-    std::vector<std::vector<uint32_t>> all(1);
-    for (uint32_t index : b.indices) {
-        if (index == kRestartIndex)
-            all.emplace_back();
-        else
-            all.back().push_back(index);
-    }
-    if (all.back().empty()) all.pop_back();
-    return all;
-}
-
-struct Box {
-    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-};
-
-// The drawn points of a row's run on the screen (after its scene transform), each widened by
-// its thickness; the mirrored adjacency points at the ends of a strip are left out.
-Box screenBox(const LineBuilder& b, const ShowEntry& row) {
-    Box box;
-    for (const std::vector<uint32_t>& strip : strips(b)) {
-        const bool ended = b.vertices[strip.back()].normal.x != 0.0f;
-        for (size_t i = 1; i + (ended ? 1 : 0) < strip.size(); ++i) {
-            const LineVertex& v = b.vertices[strip[i]];
-            const float x = v.position.x * row.scaleX + row.offsetX;
-            const float y = v.position.y * row.scaleY + row.offsetY;
-            box.left = std::min(box.left, x - v.thickness);
-            box.right = std::max(box.right, x + v.thickness);
-            box.bottom = std::min(box.bottom, y - v.thickness);
-            box.top = std::max(box.top, y + v.thickness);
-        }
-    }
-    return box;
-}
-
-TEST(Programs, OpeningPicturesStayInsideTheFrame) {
-    struct Case {
-        uint32_t row;
-        float minHeight;  // of the drawing on the screen, whose height is 2
-    };
-    // The count-in's digits fill most of the frame's height.
-    const Case cases[] = {{1, 0.4f}, {2, 0.7f}, {3, 1.5f}, {4, 1.5f}, {5, 1.5f},
-                          {6, 1.5f}, {7, 1.0f}, {8, 1.7f}, {9, 1.0f}, {34, 0.2f}};
-    Show show;
-    for (const Case& c : cases) {
-        const ShowEntry& row = ShowTable[c.row];
-        for (float t : {row.start, (row.start + row.end) / 2.0f, row.end - 0.001f}) {
-            ASSERT_TRUE(show.run(row.program, static_cast<uint32_t>(row.programLength), t,
-                                 static_cast<uint32_t>(periodSeed(row, t))))
-                << "row " << c.row << " at " << t;
-            const Box box = screenBox(show.builder, row);
-            EXPECT_GE(box.left, -16.0f / 9.0f) << "row " << c.row << " at " << t;
-            EXPECT_LE(box.right, 16.0f / 9.0f) << "row " << c.row << " at " << t;
-            EXPECT_GE(box.bottom, -1.0f) << "row " << c.row << " at " << t;
-            EXPECT_LE(box.top, 1.0f) << "row " << c.row << " at " << t;
-            EXPECT_GE(box.top - box.bottom, c.minHeight) << "row " << c.row << " at " << t;
-        }
-    }
-}
-
-TEST(Programs, TextShowsOneWholeCellPerStepWithTheTurtleWaiting) {
-    // Row 9 reveals the two lines in 16 steps. At every step the head may cut only the short
-    // hold after the letter just shown, never a stroke of a letter, so letters appear whole and
-    // the marker waits after the last one.
-    Show show;
-    ASSERT_TRUE(show.run(kProgramTextLines, kProgramTextLinesSize, 20.0f));
-    const LineBuilder& b = show.builder;
-    EXPECT_TRUE(b.headMark);
-    const std::vector<std::vector<uint32_t>> all = strips(b);
-    size_t strokesShown = 0;
-    for (int step = 1; step < 16; ++step) {
-        const float head = static_cast<float>(step) / 16.0f * b.maxProgress;
-        int cuts = 0;
-        size_t shown = 0;  // letter strokes wholly revealed
-        for (const std::vector<uint32_t>& strip : all) {
-            float reach = 0.0f, extent = 0.0f;
-            for (size_t i = 1; i < strip.size(); ++i) {
-                const LineVertex& from = b.vertices[strip[i - 1]];
-                const LineVertex& to = b.vertices[strip[i]];
-                reach = std::max(reach, to.progress);
-                extent = std::max(extent, std::abs(to.position.x - b.vertices[strip[1]].position.x) +
-                                              std::abs(to.position.y - b.vertices[strip[1]].position.y));
-                if (from.progress < head && head < to.progress) {
-                    ++cuts;
-                    EXPECT_LT(std::abs(to.position.x - from.position.x), 0.001f) << "step " << step;
-                }
-            }
-            if (extent > 0.01f && reach <= head) ++shown;
-        }
-        EXPECT_EQ(cuts, 1) << "step " << step;
-        // Cells 5 and 9 are the spaces after DRAWN and after A: their steps show nothing new.
-        if (step == 6 || step == 10)
-            EXPECT_EQ(shown, strokesShown) << "step " << step;
-        else
-            EXPECT_GT(shown, strokesShown) << "step " << step << " shows nothing new";
-        strokesShown = shown;
-    }
 }
 
 }  // namespace
