@@ -154,6 +154,8 @@ TEST(Assembler, IncludeLaysOutTheFileInPlace) {
     ASSERT_TRUE(included.ok()) << formatDiagnostic("progs/show.tasm", included.errors.front());
     // Paths resolve from the folder of the file that names them.
     EXPECT_EQ(files.asked, (std::vector<std::string>{"progs/lib/pen.tasm", "progs/shared.tasm"}));
+    // What a watcher of the sources has to watch.
+    EXPECT_EQ(included.files, (std::vector<std::string>{"progs/show.tasm", "progs/lib/pen.tasm", "progs/shared.tasm"}));
     const turtle_asm::Assembly inline_ = assemble(
         "JMP main\n.const BOLD 0.02\n.var size 3\n.proc dot size\n    RET\nmain: PUSH BOLD\n    CALL dot\n    END\n");
     ASSERT_TRUE(inline_.ok());

@@ -118,6 +118,7 @@ class Assembler {
         std::stable_sort(errors_.begin(), errors_.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [ordinal, diagnostic] : errors_) out_.errors.push_back(std::move(diagnostic));
+        out_.files = files_;
         return std::move(out_);
     }
 

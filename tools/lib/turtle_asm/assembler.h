@@ -19,6 +19,7 @@ struct Diagnostic {
 struct Assembly {
     std::vector<uint8_t> bytes;              // complete only when ok()
     std::map<std::string, uint32_t> labels;  // offset of every label and procedure
+    std::vector<std::string> files;          // the files read: the source's own path, then each included one
     std::vector<Diagnostic> errors;          // in line order
     bool ok() const { return errors.empty(); }
 };
