@@ -22,8 +22,7 @@ namespace {
 
 // Rows whose programs are still placeholders that draw nothing. Each is expected to fail, and
 // passes the test only while it does; a row that starts passing must leave this list.
-const std::set<uint32_t> kRowsAwaitingPrograms = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                                  22, 23, 24, 25, 26, 27, 28, 29, 31, 32};
+const std::set<uint32_t> kRowsAwaitingPrograms = {};
 
 // The one row that is meant to look black alone: a fade to black over nothing.
 constexpr uint32_t kFadeRow = 36;
