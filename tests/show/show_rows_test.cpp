@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,10 +18,6 @@
 #include "turtle/turtle_vm.h"
 
 namespace {
-
-// Rows whose programs are still placeholders that draw nothing. Each is expected to fail, and
-// passes the test only while it does; a row that starts passing must leave this list.
-const std::set<uint32_t> kRowsAwaitingPrograms = {};
 
 // The one row that is meant to look black alone: a fade to black over nothing.
 constexpr uint32_t kFadeRow = 36;
@@ -109,12 +104,7 @@ struct ShowRows : ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(ShowRows, RunsWithinLimitsAndDrawsAPicture) {
     const uint32_t row = GetParam();
-    const std::vector<std::string> found = faults(row);
-    if (kRowsAwaitingPrograms.count(row) != 0) {
-        EXPECT_FALSE(found.empty()) << "row " << row << " passes now: take it out of kRowsAwaitingPrograms";
-        return;
-    }
-    for (const std::string& fault : found) ADD_FAILURE() << "row " << row << ": " << fault;
+    for (const std::string& fault : faults(row)) ADD_FAILURE() << "row " << row << ": " << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShowRows, ::testing::Range(0u, kShowEntryCount),
