@@ -10,6 +10,10 @@ capture="$build/tools/vexlit-capture/vexlit-capture"
 out="$(cd "$(dirname "$0")/.." && pwd)/docs/sheets"
 mkdir -p "$out"
 size=640x360
+rows=$("$capture" --list-rows | cut -d' ' -f1)
+for row in "$@"; do
+    printf '%s\n' "$rows" | grep -qx "$row" || { echo "sheets: no timeline row '$row'" >&2; exit 1; }
+done
 
 if [ $# -eq 0 ]; then
     echo "sheets: the whole show -> $out/show.png"
