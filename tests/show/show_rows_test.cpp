@@ -78,7 +78,7 @@ std::vector<std::string> faults(uint32_t rowNumber) {
             vm.run(row.program, row.programLength, &builder, t, 120.0f, 4, static_cast<uint32_t>(periodSeed(row, t)));
         if (!ok)
             found.push_back(at.str() + "the program ends with failure after " + std::to_string(vm.executed) +
-                            " instructions (pc " + std::to_string(vm.pc) + ")");
+                            " instructions");
         if (vm.executed >= kInstructionBudget) found.push_back(at.str() + "the program does not end");
         if (vm.stack.count > kStackLimit || vm.gosubDepth > kGosubLimit || vm.callDepth > kCallLimit ||
             vm.loopDepth > kLoopLimit)
