@@ -73,6 +73,32 @@ TEST(ProgramReload, AChangedSourceReplacesTheProgramOfEveryRowThatRunsIt) {
     EXPECT_TRUE(reloader.poll().empty());  // nothing new
 }
 
+TEST(ProgramReload, AChangeInAnIncludedFileReloadsTheSourcesThatIncludeIt) {
+    Folder folder;
+    fs::create_directories(folder.path / "parts");
+    folder.write("parts/colour.tasm", "PUSH 1\nPUSH 0\nPUSH 0\n");
+    folder.write("flash.tasm", ".include parts/colour.tasm\nPUSH 1\nBG_RGBA\nEND\n");
+    ShowEntry row = rowRunning(kBuiltIn, 1, 16.0f, 17.0f);
+    preview::ProgramReloader reloader(folder.path.string(), 100000);
+    reloader.watch("flash.tasm", &row);
+    EXPECT_TRUE(reloader.poll().empty());
+
+    folder.write("parts/colour.tasm", "PUSH 0\nPUSH 0\nPUSH 1\n");
+    const std::vector<preview::ReloadReport> reports = reloader.poll();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(reports[0].error) << reports[0].text;
+    EXPECT_EQ(programOf(row), assembled(kBlue));
+    EXPECT_TRUE(reloader.poll().empty());
+
+    // A broken included file is reported with its own name and line.
+    folder.write("parts/colour.tasm", "PUSH 0\nPUSHH 1\n");
+    const std::vector<preview::ReloadReport> broken = reloader.poll();
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_TRUE(broken[0].error);
+    EXPECT_NE(broken[0].text.find("colour.tasm:2: unknown mnemonic"), std::string::npos) << broken[0].text;
+    EXPECT_EQ(programOf(row), assembled(kBlue));
+}
+
 struct BadCase {
     const char* what;
     const char* text;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,74 @@ TEST(Assembler, ReportsEveryErrorInLineOrder) {
     EXPECT_EQ(result.errors[1].line, 2);
     EXPECT_EQ(result.errors[2].line, 3);
     EXPECT_EQ(turtle_asm::formatDiagnostic("prog.tasm", result.errors[1]), "prog.tasm:2: unknown mnemonic 'BOGUS'");
+}
+
+// Files for .include, by the path the assembler asks for.
+struct Files {
+    std::map<std::string, std::string> texts;
+    std::vector<std::string> asked;
+    turtle_asm::IncludeReader reader() {
+        return [this](const std::string& path, std::string& text, std::string& error) {
+            asked.push_back(path);
+            const auto it = texts.find(path);
+            if (it == texts.end()) {
+                error = "no such file";
+                return false;
+            }
+            text = it->second;
+            return true;
+        };
+    }
+};
+
+TEST(Assembler, IncludeLaysOutTheFileInPlace) {
+    Files files;
+    files.texts["progs/lib/pen.tasm"] = ".include ../shared.tasm\n.var size 3\n.proc dot size\n    RET\n";
+    files.texts["progs/shared.tasm"] = ".const BOLD 0.02\n";
+    const std::string main = "JMP main\n.include lib/pen.tasm\nmain: PUSH BOLD\n    CALL dot\n    END\n";
+    const turtle_asm::Assembly included = assemble(main, "progs/show.tasm", files.reader());
+    ASSERT_TRUE(included.ok()) << formatDiagnostic("progs/show.tasm", included.errors.front());
+    // Paths resolve from the folder of the file that names them.
+    EXPECT_EQ(files.asked, (std::vector<std::string>{"progs/lib/pen.tasm", "progs/shared.tasm"}));
+    // What a watcher of the sources has to watch.
+    EXPECT_EQ(included.files, (std::vector<std::string>{"progs/show.tasm", "progs/lib/pen.tasm", "progs/shared.tasm"}));
+    const turtle_asm::Assembly inline_ = assemble(
+        "JMP main\n.const BOLD 0.02\n.var size 3\n.proc dot size\n    RET\nmain: PUSH BOLD\n    CALL dot\n    END\n");
+    ASSERT_TRUE(inline_.ok());
+    EXPECT_EQ(included.bytes, inline_.bytes);
+    EXPECT_EQ(included.labels, inline_.labels);
+}
+
+TEST(Assembler, IncludeErrorsNameTheirFile) {
+    struct Case {
+        std::map<std::string, std::string> texts;
+        const char* source;
+        const char* first;  // the first error as the tools print it
+    };
+    const Case cases[] = {
+        {{{"a.tasm", "END\nBOGUS\n"}}, "PUSH 1\n.include a.tasm\nBAD\n", "a.tasm:2: unknown mnemonic 'BOGUS'"},
+        {{}, "\n.include gone.tasm\n", "show.tasm:2: cannot include 'gone.tasm': no such file"},
+        {{{"a.tasm", ".include b.tasm\n"}, {"b.tasm", ".include a.tasm\n"}},
+         ".include a.tasm\n",
+         "b.tasm:1: 'a.tasm' includes itself"},
+        {{{"a.tasm", "twice: END\n"}},
+         "twice: PUSH 1\n.include a.tasm\n",
+         "a.tasm:1: duplicate label 'twice' (first defined on show.tasm:1)"},
+        {{}, ".include\n", "show.tasm:1: .include takes one file name"},
+    };
+    for (const Case& c : cases) {
+        Files files{c.texts, {}};
+        const turtle_asm::Assembly result = assemble(c.source, "show.tasm", files.reader());
+        ASSERT_FALSE(result.ok()) << c.source;
+        EXPECT_EQ(formatDiagnostic("show.tasm", result.errors[0]), c.first) << c.source;
+    }
+    // Errors keep the order of the lines as laid out, across files.
+    Files files{{{"a.tasm", "END\nBOGUS\n"}}, {}};
+    const turtle_asm::Assembly result = assemble("PUSH 1\n.include a.tasm\nBAD\n", "show.tasm", files.reader());
+    ASSERT_EQ(result.errors.size(), 2u);
+    EXPECT_EQ(formatDiagnostic("show.tasm", result.errors[1]), "show.tasm:3: unknown mnemonic 'BAD'");
+    // Text on its own has no folder to read from.
+    EXPECT_EQ(assemble(".include a.tasm\n").errors.at(0).message.rfind(".include needs a file", 0), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 //   vexlit-capture [--size WxH] [--row N]... --time T --out frame.png
 //   vexlit-capture [--size WxH] [--row N]... --from A --to B --fps F --out show.mp4
 //   vexlit-capture [--size WxH] [--row N]... --sheet --step S [--from A --to B] --out sheet.png
+//   vexlit-capture --list-rows      (one line per timeline row: number, start, end in seconds)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -223,7 +224,13 @@ int main(int argc, char** argv) {
         std::puts(
             "usage: vexlit-capture [--size WxH] [--row N]... --time T --out frame.png\n"
             "       vexlit-capture [--size WxH] [--row N]... --from A --to B --fps F --out show.mp4\n"
-            "       vexlit-capture [--size WxH] [--row N]... --sheet --step S [--from A --to B] --out sheet.png");
+            "       vexlit-capture [--size WxH] [--row N]... --sheet --step S [--from A --to B] --out sheet.png\n"
+            "       vexlit-capture --list-rows");
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--list-rows") {
+        for (uint32_t row = 0; row < kShowEntryCount; ++row)
+            std::printf("%u %.9g %.9g\n", row, ShowTable[row].start, ShowTable[row].end);
         return 0;
     }
     const Options options = parse(argc, argv);

@@ -52,7 +52,7 @@ int assembleCommand(int argc, char** argv) {
     }
     std::string source, error;
     if (!turtle_asm::readFile(in, source, error)) return fail(error);
-    const turtle_asm::Assembly assembly = turtle_asm::assemble(source);
+    const turtle_asm::Assembly assembly = turtle_asm::assembleFile(in, source);
     if (!assembly.ok()) {
         for (size_t i = 0; i < assembly.errors.size() && i < kMaxReportedErrors; ++i) {
             std::fprintf(stderr, "%s\n", turtle_asm::formatDiagnostic(in, assembly.errors[i]).c_str());

@@ -7,6 +7,7 @@
 #include "file_io/file_io.h"
 #include "preview/program_check.h"
 #include "turtle_asm/assembler.h"
+#include "turtle_asm/program_file.h"
 
 namespace preview {
 
@@ -15,6 +16,16 @@ namespace {
 bool readText(const std::string& path, std::string* text) {
     file_io::Failure failure;
     return file_io::readFile(path, *text, failure);
+}
+
+// Remembers the text of every file the assembly included, to notice later changes.
+void noteIncludes(const turtle_asm::Assembly& assembly, std::vector<std::pair<std::string, std::string>>* included) {
+    included->clear();
+    for (size_t i = 1; i < assembly.files.size(); ++i) {
+        std::string text;
+        readText(assembly.files[i], &text);
+        included->emplace_back(assembly.files[i], std::move(text));
+    }
 }
 
 }  // namespace
@@ -36,6 +47,7 @@ void ProgramReloader::watch(const std::string& file, ShowEntry* entry) {
     Source source;
     source.file = file;
     readText(folder_ + "/" + file, &source.text);
+    noteIncludes(turtle_asm::assembleFile(folder_ + "/" + file, source.text), &source.included);
     source.rows.push_back(entry);
     sources_.push_back(std::move(source));
 }
@@ -45,16 +57,25 @@ std::vector<ReloadReport> ProgramReloader::poll() {
     for (Source& source : sources_) {
         std::string text;
         if (!readText(folder_ + "/" + source.file, &text)) continue;  // mid-save or removed: try again later
-        if (text == source.text) continue;
+        if (text == source.text && !includedChanged(source)) continue;
         source.text = std::move(text);
         reports.push_back(reload(source));
     }
     return reports;
 }
 
+bool ProgramReloader::includedChanged(const Source& source) {
+    for (const auto& [path, text] : source.included) {
+        std::string now;
+        if (readText(path, &now) && now != text) return true;
+    }
+    return false;
+}
+
 ReloadReport ProgramReloader::reload(Source& source) {
     const std::string path = folder_ + "/" + source.file;
-    turtle_asm::Assembly assembly = turtle_asm::assemble(source.text);
+    turtle_asm::Assembly assembly = turtle_asm::assembleFile(path, source.text);
+    noteIncludes(assembly, &source.included);
     if (!assembly.ok()) {
         std::string text = turtle_asm::formatDiagnostic(path, assembly.errors.front());
         if (assembly.errors.size() > 1) text += " (and " + std::to_string(assembly.errors.size() - 1) + " more)";

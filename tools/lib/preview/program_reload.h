@@ -1,10 +1,12 @@
 // Watches the program sources of the rows the preview shows. A changed source is re-assembled and,
 // when it assembles and ends within the budget, swapped into every row that runs it; otherwise
 // the rows keep their last good program and the report says why (file and line for assembly).
+// A change in a file the source includes counts as a change of the source.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "show/show_table.h"
@@ -36,8 +38,11 @@ class ProgramReloader {
         std::string text;            // as last read, good or not
         std::vector<uint8_t> bytes;  // the last good reloaded program; the rows point into it
         std::vector<ShowEntry*> rows;
+        std::vector<std::pair<std::string, std::string>> included;  // path and text of each file it includes
     };
     ReloadReport reload(Source& source);
+    // Whether a file the source included has changed since it was last assembled.
+    static bool includedChanged(const Source& source);
 
     std::string folder_;
     uint64_t budget_;

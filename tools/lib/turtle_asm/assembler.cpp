@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 
 #include "turtle/bytecode.h"
@@ -15,12 +16,20 @@ namespace turtle_asm {
 namespace {
 
 constexpr uint64_t kMaxOffset = kMaxProgramBytes;  // largest value a 16-bit operand holds
+constexpr size_t kMaxIncludeDepth = 16;            // files open at once, the source included
 
 enum class SymbolKind { Label, Procedure, Constant, Variable };
 
+// Where a statement or a name comes from: a line of one of the files read.
+struct Place {
+    uint32_t file;     // index into the files read; 0 is the source itself
+    int line;          // 1-based line in that file
+    uint64_t ordinal;  // lines laid out before it, over all files: the order errors are reported in
+};
+
 struct Symbol {
     SymbolKind kind;
-    int line;
+    Place place;
     uint64_t value;           // offset of a label or procedure, number of a variable
     float constant;           // value of a constant
     uint32_t parameterCount;  // variables a procedure's PARAMS lists
@@ -30,7 +39,7 @@ enum class StatementKind { Instruction, Bytes };
 
 struct Statement {
     StatementKind kind;
-    int line;
+    Place place;
     uint8_t opcode;
     std::vector<std::string> operands;
     std::vector<uint8_t> bytes;  // a .byte directive's values
@@ -96,49 +105,85 @@ bool startsWithDigit(std::string_view text) {
 
 class Assembler {
   public:
-    Assembly run(std::string_view source) {
-        int line = 0;
-        size_t start = 0;
-        while (start <= source.size()) {
-            size_t end = source.find('\n', start);
-            if (end == std::string_view::npos) end = source.size();
-            layOutLine(++line, tokenize(source.substr(start, end - start)));
-            start = end + 1;
-        }
+    Assembly run(std::string_view source, const std::string& path, const IncludeReader* read) {
+        read_ = read;
+        files_.push_back(path);
+        layOutFile(source, 0);
         for (const Statement& statement : statements_) encode(statement);
         for (const auto& [name, symbol] : symbols_) {
             if (symbol.kind == SymbolKind::Label || symbol.kind == SymbolKind::Procedure) {
                 out_.labels[name] = static_cast<uint32_t>(symbol.value);
             }
         }
-        std::stable_sort(out_.errors.begin(), out_.errors.end(),
-                         [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+        std::stable_sort(errors_.begin(), errors_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [ordinal, diagnostic] : errors_) out_.errors.push_back(std::move(diagnostic));
+        out_.files = files_;
         return std::move(out_);
     }
 
   private:
-    void error(int line, std::string message) { out_.errors.push_back({line, std::move(message)}); }
+    void error(Place line, std::string message) {
+        errors_.emplace_back(line.ordinal,
+                             Diagnostic{line.line, std::move(message), line.file == 0 ? "" : files_[line.file]});
+    }
 
-    void define(int line, const std::string& name, Symbol symbol) {
+    // "line 12" in the same file, "letters/a.tasm:12" in another.
+    std::string where(Place from, Place place) const {
+        if (place.file == from.file) return "line " + std::to_string(place.line);
+        return files_[place.file] + ":" + std::to_string(place.line);
+    }
+
+    void layOutFile(std::string_view source, uint32_t file) {
+        open_.push_back(file);
+        int line = 0;
+        size_t start = 0;
+        while (start <= source.size()) {
+            size_t end = source.find('\n', start);
+            if (end == std::string_view::npos) end = source.size();
+            layOutLine({file, ++line, ordinal_++}, tokenize(source.substr(start, end - start)));
+            start = end + 1;
+        }
+        open_.pop_back();
+    }
+
+    // Lays out the named file's lines where the directive stands.
+    void include(Place line, const std::string& name) {
+        if (read_ == nullptr) return error(line, ".include needs a file to read from: assemble a file, not text");
+        const std::filesystem::path folder = std::filesystem::path(files_[line.file]).parent_path();
+        const std::string path = (folder / name).lexically_normal().string();
+        for (uint32_t open : open_) {
+            if (files_[open] == path) return error(line, "'" + name + "' includes itself");
+        }
+        if (open_.size() >= kMaxIncludeDepth) {
+            return error(line, "includes nest deeper than " + std::to_string(kMaxIncludeDepth) + " files");
+        }
+        std::string text, reason;
+        if (!(*read_)(path, text, reason)) return error(line, "cannot include '" + name + "': " + reason);
+        files_.push_back(path);
+        layOutFile(text, static_cast<uint32_t>(files_.size() - 1));
+    }
+
+    void define(Place line, const std::string& name, Symbol symbol) {
         if (!isIdentifier(name) || parseFloat(name)) {
             return error(line, "bad name '" + name + "': a name is a letter or '_', then letters, digits or '_'");
         }
         const auto [it, inserted] = symbols_.emplace(name, symbol);
         if (!inserted) {
             const bool label = symbol.kind == SymbolKind::Label || symbol.kind == SymbolKind::Procedure;
-            error(line, std::string(label ? "duplicate label '" : "duplicate name '") + name +
-                            "' (first defined on line " + std::to_string(it->second.line) + ")");
+            error(line, std::string(label ? "duplicate label '" : "duplicate name '") + name + "' (first defined on " +
+                            where(line, it->second.place) + ")");
         }
     }
 
     // PARAMS' count is 16 bits like every other count.
-    bool checkParameterCount(int line, size_t count) {
+    bool checkParameterCount(Place line, size_t count) {
         if (count <= kMaxOffset) return true;
         error(line, "PARAMS lists " + std::to_string(count) + " variables, more than 65,535");
         return false;
     }
 
-    void advance(int line, uint64_t bytes) {
+    void advance(Place line, uint64_t bytes) {
         offset_ += bytes;
         if (offset_ > kMaxProgramBytes && !lengthReported_) {
             lengthReported_ = true;
@@ -146,7 +191,7 @@ class Assembler {
         }
     }
 
-    void layOutLine(int line, std::vector<std::string> tokens) {
+    void layOutLine(Place line, std::vector<std::string> tokens) {
         size_t first = 0;
         while (first < tokens.size() && tokens[first].size() > 1 && tokens[first].back() == ':') {
             define(line, tokens[first].substr(0, tokens[first].size() - 1), {SymbolKind::Label, line, offset_, 0, 0});
@@ -191,7 +236,7 @@ class Assembler {
         }
     }
 
-    void layOutDirective(int line, const std::string& directive, const std::string& spelled,
+    void layOutDirective(Place line, const std::string& directive, const std::string& spelled,
                          std::vector<std::string> operands) {
         if (directive == ".CONST") {
             if (operands.size() != 2) return error(line, ".const takes a name and a number");
@@ -214,6 +259,9 @@ class Assembler {
             if (checkParameterCount(line, operands.size())) {
                 statements_.push_back({StatementKind::Instruction, line, PARAMS, operands, {}});
             }
+        } else if (directive == ".INCLUDE") {
+            if (operands.size() != 1) return error(line, ".include takes one file name");
+            include(line, operands[0]);
         } else if (directive == ".BYTE") {
             if (operands.empty()) return error(line, ".byte takes one or more byte values");
             std::vector<uint8_t> bytes;
@@ -234,7 +282,7 @@ class Assembler {
         out_.bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xff));
     }
 
-    const Symbol* lookup(int line, const std::string& name, SymbolKind wanted, const char* missing) {
+    const Symbol* lookup(Place line, const std::string& name, SymbolKind wanted, const char* missing) {
         const auto it = symbols_.find(name);
         if (it == symbols_.end()) {
             error(line, std::string("undefined ") + missing + " '" + name + "'");
@@ -248,7 +296,7 @@ class Assembler {
         return &it->second;
     }
 
-    void emitF32(int line, const std::string& text) {
+    void emitF32(Place line, const std::string& text) {
         uint32_t bits = 0;
         if (const std::optional<float> value = parseFloat(text)) {
             bits = std::bit_cast<uint32_t>(*value);
@@ -262,7 +310,7 @@ class Assembler {
         for (int shift = 0; shift < 32; shift += 8) out_.bytes.push_back(static_cast<uint8_t>(bits >> shift));
     }
 
-    void emitTarget(int line, const std::string& text) {
+    void emitTarget(Place line, const std::string& text) {
         uint64_t target = 0;
         if (startsWithDigit(text)) {
             const std::optional<uint64_t> value = parseUnsigned(text);
@@ -285,7 +333,7 @@ class Assembler {
         emit16(target);
     }
 
-    void emitVariable(int line, const std::string& text) {
+    void emitVariable(Place line, const std::string& text) {
         uint64_t number = 0;
         if (startsWithDigit(text)) {
             const std::optional<uint64_t> value = parseUnsigned(text);
@@ -302,7 +350,7 @@ class Assembler {
         emit16(number);
     }
 
-    void emitCount(int line, const std::string& text) {
+    void emitCount(Place line, const std::string& text) {
         uint64_t count = 0;
         if (startsWithDigit(text)) {
             const std::optional<uint64_t> value = parseUnsigned(text);
@@ -325,18 +373,18 @@ class Assembler {
     }
 
     void emitCallCount(const Statement& statement) {
-        if (statement.operands.size() == 2) return emitCount(statement.line, statement.operands[1]);
+        if (statement.operands.size() == 2) return emitCount(statement.place, statement.operands[1]);
         const auto it = symbols_.find(statement.operands[0]);
         if (it != symbols_.end() && it->second.kind == SymbolKind::Procedure) return emit16(it->second.parameterCount);
         // The target's own error, if any, is reported already; only a known non-procedure needs a count.
         if (it != symbols_.end()) {
-            error(statement.line, "CALL to '" + statement.operands[0] + "' needs an argument count");
+            error(statement.place, "CALL to '" + statement.operands[0] + "' needs an argument count");
         }
         emit16(0);
     }
 
     void encode(const Statement& statement) {
-        const int line = statement.line;
+        const Place line = statement.place;
         if (statement.kind == StatementKind::Bytes) {
             out_.bytes.insert(out_.bytes.end(), statement.bytes.begin(), statement.bytes.end());
             return;
@@ -360,6 +408,11 @@ class Assembler {
         }
     }
 
+    const IncludeReader* read_ = nullptr;
+    std::vector<std::string> files_;  // every file read, the source first
+    std::vector<uint32_t> open_;      // the files being laid out, outermost first
+    uint64_t ordinal_ = 0;
+    std::vector<std::pair<uint64_t, Diagnostic>> errors_;
     std::map<std::string, Symbol> symbols_;
     std::vector<Statement> statements_;
     uint64_t offset_ = 0;
@@ -369,10 +422,15 @@ class Assembler {
 
 }  // namespace
 
-Assembly assemble(std::string_view source) { return Assembler().run(source); }
+Assembly assemble(std::string_view source) { return Assembler().run(source, "", nullptr); }
+
+Assembly assemble(std::string_view source, const std::string& path, const IncludeReader& read) {
+    return Assembler().run(source, path, &read);
+}
 
 std::string formatDiagnostic(std::string_view file, const Diagnostic& diagnostic) {
-    return std::string(file) + ":" + std::to_string(diagnostic.line) + ": " + diagnostic.message;
+    const std::string_view name = diagnostic.file.empty() ? file : std::string_view(diagnostic.file);
+    return std::string(name) + ":" + std::to_string(diagnostic.line) + ": " + diagnostic.message;
 }
 
 }  // namespace turtle_asm

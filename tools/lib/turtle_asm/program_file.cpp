@@ -26,6 +26,15 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, std
     return false;
 }
 
+Assembly assembleFile(const std::string& path, std::string_view source) {
+    return assemble(source, path, [](const std::string& included, std::string& text, std::string& error) {
+        file_io::Failure failure;
+        if (file_io::readFile(included, text, failure)) return true;
+        error = failure.reason.empty() ? "cannot read it" : failure.reason;
+        return false;
+    });
+}
+
 bool loadProgram(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     std::string contents;
     if (!readFile(path, contents, error)) return false;
@@ -33,7 +42,7 @@ bool loadProgram(const std::string& path, std::vector<uint8_t>& bytes, std::stri
         bytes.assign(contents.begin(), contents.end());
         return true;
     }
-    Assembly assembly = assemble(contents);
+    Assembly assembly = assembleFile(path, contents);
     if (!assembly.ok()) {
         error = formatDiagnostic(path, assembly.errors.front());
         return false;
