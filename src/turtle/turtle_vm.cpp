@@ -182,80 +182,10 @@ bool TurtleVm::execute(LineBuilder* builder) {
         top[0] = f(top[0]);
         return true;
     };
-    // The variable tables under short names, for the lookups and definitions below.
-    GrowArray<float>& globals = variables.globals;
-    Scope* const scopes = variables.scopes;
-    uint64_t& scopeDepth = variables.scopeDepth;
     // The innermost scope's mask and entries, kept in locals: most lookups end there.
     uint64_t topMask = 0;
     float* topValues = nullptr;
-    auto refreshTop = [&] {
-        topMask = scopeDepth > 0 ? scopes[scopeDepth - 1].definedMask : 0;
-        topValues = scopeDepth > 0 ? scopes[scopeDepth - 1].values.items : nullptr;
-    };
-    auto lookup = [&](uint16_t n) -> float* {
-        if (n < kScopeVariables) {
-            if ((topMask >> n) & 1u) return topValues + n;
-            // The innermost scope is the one just tested: the search goes on from the next outer.
-            for (int32_t j = static_cast<int32_t>(scopeDepth) - 2; j >= 0; --j) {
-                if ((scopes[j].definedMask >> n) & 1u) return scopes[j].values.items + n;
-            }
-        }
-        if (n < globals.count) return globals.items + n;
-        return nullptr;
-    };
-    // The current call's table, or the globals at top level, sized to hold variable n (zero
-    // filled as in define). A lambda of its own for defineList alone: written into defineList,
-    // or shared with define, it changes GCC's inlining and the dispatch loop runs slower.
-    auto tableCovering = [&](uint32_t n) -> GrowArray<float>& {
-        GrowArray<float>& table = scopeDepth > 0 ? scopes[scopeDepth - 1].values : globals;
-        if (n >= table.count) {
-            table.reserve(n + 1u);
-            if (scopeDepth == 0) {
-                for (uint64_t i = table.count; i < n; ++i) table.items[i] = 0.0f;
-            }
-            table.count = n + 1u;
-        }
-        return table;
-    };
-    auto define = [&](uint16_t n, float value) {
-        if (scopeDepth > 0) {
-            // A scope entry is read only once its mask bit is set, which happens only when it is
-            // defined: the entries a resize adds need no zero fill here.
-            Scope& scope = scopes[scopeDepth - 1];
-            if (n >= scope.values.count) {
-                scope.values.reserve(n + 1u);
-                scope.values.count = n + 1u;
-            }
-            scope.values.items[n] = value;
-            if (n < kScopeVariables) scope.definedMask |= uint64_t{1} << n;
-        } else {
-            // Globals below the table's size read 0.0 until they are defined.
-            if (n >= globals.count) {
-                globals.reserve(n + 1u);
-                for (uint64_t i = globals.count; i < n; ++i) globals.items[i] = 0.0f;
-                globals.count = n + 1u;
-            }
-            globals.items[n] = value;
-        }
-    };
-    // Defines k listed variables (little-endian numbers) as k defines in list order would: the
-    // table grows once to the highest number, later duplicates win.
-    auto defineList = [&](const uint8_t* numbers, const float* values, uint32_t k) {
-        uint32_t highest = 0;
-        for (uint32_t i = 0; i < k; ++i) {
-            const uint32_t n = loadU16(numbers + 2 * i);
-            if (n > highest) highest = n;
-        }
-        GrowArray<float>& table = tableCovering(highest);
-        uint64_t mask = 0;
-        for (uint32_t i = 0; i < k; ++i) {
-            const uint32_t n = loadU16(numbers + 2 * i);
-            table.items[n] = values[i];
-            if (n < kScopeVariables) mask |= uint64_t{1} << n;
-        }
-        if (scopeDepth > 0) scopes[scopeDepth - 1].definedMask |= mask;
-    };
+    VariableAccess vars{variables, topMask, topValues};
     // The scan is textual, so within a run its result depends on the starting offset alone;
     // a recursive procedure that skips the same block again and again scans it once.
     for (uint32_t& entry : loopEnds) entry = 0;
@@ -334,11 +264,10 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 // A procedure returns first, even past a GOSUB made inside it.
                 if (callDepth > 0) {
                     const CallFrame& frame = callFrames[callDepth - 1];
-                    scopeDepth = frame.savedScopeDepth;
+                    vars.leaveTo(frame.savedScopeDepth);
                     if (stackCount > frame.base) stackCount = frame.base;
                     at = frame.returnPc;
                     callDepth -= 1;
-                    refreshTop();
                 } else if (gosubDepth > 0) {
                     at = gosubReturns[gosubDepth - 1];
                     gosubDepth -= 1;
@@ -369,15 +298,10 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 if (!readU16(&target) || !readU16(&operand)) goto finished;
                 if (stackCount < operand) goto finished;
                 if (callDepth < kCallLimit) {
-                    callFrames[callDepth++] = {static_cast<uint16_t>(at), static_cast<uint8_t>(scopeDepth),
+                    callFrames[callDepth++] = {static_cast<uint16_t>(at), static_cast<uint8_t>(variables.scopeDepth),
                                                static_cast<uint16_t>(stackCount - operand)};
                 }
-                if (scopeDepth >= kCallLimit) goto finished;
-                Scope& scope = scopes[scopeDepth];
-                scope.values.count = 0;
-                scope.definedMask = 0;
-                scopeDepth += 1;
-                refreshTop();
+                if (!vars.enter()) goto finished;
                 at = target;
                 break;
             }
@@ -393,10 +317,7 @@ bool TurtleVm::execute(LineBuilder* builder) {
                 }
                 // The first listed variable takes the value pushed first.
                 stackCount -= k;
-                if (k != 0) {
-                    defineList(numbers, stackItems + stackCount, k);
-                    refreshTop();
-                }
+                if (k != 0) vars.defineList(numbers, stackItems + stackCount, k);
                 break;
             }
             // --- Counted loops ---
@@ -439,22 +360,20 @@ bool TurtleVm::execute(LineBuilder* builder) {
             // --- Variables ---
             case LOAD: {
                 if (!readU16(&operand)) goto finished;
-                const float* variable = lookup(operand);
+                const float* variable = vars.lookup(operand);
                 if (variable == nullptr || !push(*variable)) goto finished;
                 break;
             }
             case STORE: {
                 if (!readU16(&operand) || !pop(in, 1)) goto finished;
-                float* variable = lookup(operand);
+                float* variable = vars.lookup(operand);
                 if (variable == nullptr) goto finished;
                 *variable = in[0];
                 break;
             }
             case LOCAL:
                 if (!readU16(&operand) || !pop(in, 1)) goto finished;
-                define(operand, in[0]);
-                // At top level a define writes a global, and the cached scope stays empty.
-                if (scopeDepth > 0) refreshTop();
+                vars.define(operand, in[0]);
                 break;
             // --- Numbers ---
             case RANDOM:
