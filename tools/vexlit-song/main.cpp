@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compile.h"
+#include "song_source/song_compile.h"
 #include "file_io/file_io.h"
 #include "song_source/song_events.h"
 #include "song_source/song_text.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "audio/built_in_song.h"
 #include "audio/song_check.h"
-#include "data/song.h"
 #include "file_io/file_io.h"
 #include "offline_render/progress.h"
 #include "synth/device_factory.h"
@@ -15,7 +15,7 @@
 
 bool loadSong(const std::string& path, int workers, LoadedSong* loaded, std::string* error) {
     if (path.empty()) {
-        loaded->song.reset(new Song(SongSource{DeviceFactory, kSong}, workers));
+        loaded->song.reset(new Song(builtInSong(), workers));
         return true;
     }
     file_io::Failure failure;

@@ -1,6 +1,6 @@
 // The song compiler's back end: device blocks from the named parameters (and the sample
 // blocks), delta-coded patterns, and the track table.
-#include "compile.h"
+#include "song_source/song_compile.h"
 
 #include <cmath>
 #include <cstring>
