@@ -53,8 +53,8 @@ int64_t songFrames(const Song& song) {
     return static_cast<int64_t>(std::trunc(song.lengthSeconds() * static_cast<double>(song.sampleRate())));
 }
 
-double renderSong(Song& song, const char* what, std::vector<int16_t>* samples, RenderDetails* details) {
-    const int64_t frames = songFrames(song);
+double renderSong(Song& song, const char* what, std::vector<int16_t>* samples, RenderDetails* details, int64_t limit) {
+    const int64_t frames = limit >= 0 && limit < songFrames(song) ? limit : songFrames(song);
     const int64_t total = frames * 2;
     samples->assign(static_cast<size_t>(total), 0);
     if (details != nullptr) {

@@ -37,7 +37,8 @@ struct RenderDetails {
     double slowestChunkShare = 0;    // out: the costliest chunk's time over its duration
 };
 
-// Renders the whole song in calls of min(remaining samples, 200) into interleaved 16-bit
-// samples, showing progress as "what". With `details`, also records them. Returns the
-// render's speed as a multiple of real time.
-double renderSong(Song& song, const char* what, std::vector<int16_t>* samples, RenderDetails* details);
+// Renders the song in calls of min(remaining samples, 200) into interleaved 16-bit samples,
+// showing progress as "what": the whole song, or its first `frames` when that is less. With
+// `details`, also records them. Returns the render's speed as a multiple of real time.
+double renderSong(Song& song, const char* what, std::vector<int16_t>* samples, RenderDetails* details,
+                  int64_t frames = -1);
