@@ -26,12 +26,20 @@ err=$("$audio" check "$work/cut.bin" 2>&1 >/dev/null); status=$?
 err=$("$audio" render --song "$work/cut.bin" -o "$work/cut.wav" 2>&1); status=$?
 [ $status -ne 0 ] && [ ! -e "$work/cut.wav" ] || fail "render of a broken song left output or succeeded"
 
-# render: F = trunc(152 x 44100) stereo frames, the speed on stderr as one line when piped.
-err=$("$audio" render --song "$work/song.bin" --workers 1 -o "$work/song.wav" 2>&1) || fail "render"
-[ "$(stat -c %s "$work/song.wav")" -eq $((44 + 6703200 * 4)) ] || fail "render length"
-[[ $err == "render: 152.0 s of song in "*"x real time" ]] || fail "render summary: $err"
+# render: F = trunc(length x rate) stereo frames, the speed on stderr as one line into a pipe
+# and a bar redrawn in place on a terminal.
+printf 'song tempo 120 rate 44100 length 2.5\ndevice s synth\nphrase f\n  A4 _ . C5\npattern p\n  0: f*4\n%s\n' \
+  'track t gain 1 chain s pattern p' > "$work/tiny.song"
+"$song" build "$work/tiny.song" --blocks "$work" -o "$work/tiny.bin" || fail "build of a small song"
+err=$("$audio" render --song "$work/tiny.bin" --workers 1 -o "$work/tiny.wav" 2>&1) || fail "render"
+[ "$(stat -c %s "$work/tiny.wav")" -eq $((44 + 110250 * 4)) ] || fail "render length"
+[[ $err == "render: 2.5 s of song in "*"x real time" ]] || fail "render summary: $err"
 [ "$(echo "$err" | wc -l)" -eq 1 ] || fail "render printed more than one line into a pipe"
 [[ $err != *$'\r'* ]] || fail "render drew a progress bar into a pipe"
+if command -v script >/dev/null; then
+  script -qec "'$audio' render --song '$work/tiny.bin' -o '$work/tty.wav'" /dev/null > "$work/tty.txt"
+  grep -q $'\r''render \[' "$work/tty.txt" || fail "no progress bar on a terminal"
+fi
 "$audio" render --workers 0 -o "$work/x.wav" 2>/dev/null && fail "render took --workers 0"
 
 # dump reads like the source: the header, the devices by name, the hook bar as written.
