@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "song_source/song_compile.h"
 #include "file_io/file_io.h"
+#include "song_source/song_compile.h"
 #include "song_source/song_events.h"
 #include "song_source/song_text.h"
 #include "song_writer/song_writer.h"
