@@ -54,12 +54,30 @@ cmp -s "$work/a.png" "$work/other.png" && fail "row 33 alone draws the dial at 5
 "$capture" --size 160x90 --sheet --step 2 --from 0 --to 6 --out "$work/sheet.png" 2>"$work/progress" ||
     fail "sheet"
 grep -q '4/4 frames' "$work/progress" || fail "no progress shown: $(cat "$work/progress")"
+# Into a pipe the progress is one summary line, not a redrawn bar.
+[ "$(wc -l <"$work/progress")" -eq 1 ] && ! grep -q $'\r' "$work/progress" || fail "bar drawn into a pipe"
 [ -s "$work/sheet.png" ] || fail "no sheet"
 
 if command -v ffmpeg >/dev/null; then
     "$capture" --size 160x90 --from 1 --to 2 --fps 10 --out "$work/v.mp4" 2>/dev/null || fail "video"
-    frames=$(ffprobe -v error -count_frames -show_entries stream=nb_read_frames,width,height -of csv=p=0 "$work/v.mp4")
+    frames=$(ffprobe -v error -select_streams v -count_frames -show_entries stream=nb_read_frames,width,height -of csv=p=0 "$work/v.mp4")
     [ "$frames" = "160,90,11" ] || fail "video stream $frames, expected 160,90,11"
+    ls "$work" | grep -q part && fail "a temporary file was left: $(ls "$work")"
+
+    # The soundtrack: the song as heard at the frames' times, the same bytes every run.
+    "$capture" --size 32x18 --from 15 --to 17 --fps 10 --out "$work/s1.mp4" 2>/dev/null || fail "video with sound"
+    "$capture" --size 32x18 --from 15 --to 17 --fps 10 --out "$work/s2.mp4" 2>/dev/null || fail "second video"
+    cmp -s "$work/s1.mp4" "$work/s2.mp4" || fail "the same video with sound differs between two runs"
+    streams=$(ffprobe -v error -show_entries stream=codec_name,sample_rate,channels -of csv=p=0 "$work/s1.mp4" | tr '\n' ' ')
+    [ "$streams" = "h264 aac,44100,2 " ] || fail "streams: $streams"
+    # The drop lands at 16 s, one second into the clip: quiet before it, loud after.
+    ffmpeg -loglevel error -i "$work/s1.mp4" -vn "$work/s1.wav" || fail "decoding the soundtrack"
+    rms() { sox "$work/s1.wav" -n trim "$1" 0.4 stats 2>&1 | awk '/RMS lev dB/ {print ($4 == "-inf" ? -200 : int($4))}'; }
+    before=$(rms 0.5) after=$(rms 1.05)
+    [ "$before" -lt -35 ] && [ "$after" -gt -28 ] || fail "the drop is not at 16 s: $before dB before, $after dB after"
+    "$capture" --size 32x18 --from 15 --to 17 --fps 10 --no-audio --out "$work/n.mp4" 2>/dev/null || fail "--no-audio"
+    [ "$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$work/n.mp4")" = "video" ] ||
+        fail "--no-audio video carries sound"
     ls "$work" | grep -q part && fail "a temporary file was left: $(ls "$work")"
 fi
 echo "capture CLI: errors, still, rows, sheet and video as expected"

@@ -1,10 +1,9 @@
 // vexlit-capture: the show rendered offscreen at exact frame times, as stills, contact sheets
 // or video.
 //   vexlit-capture [--size WxH] [--row N]... --time T --out frame.png
-//   vexlit-capture [--size WxH] [--row N]... --from A --to B --fps F --out show.mp4
+//   vexlit-capture [--size WxH] [--row N]... --from A --to B --fps F [--no-audio] --out show.mp4
 //   vexlit-capture [--size WxH] [--row N]... --sheet --step S [--from A --to B] --out sheet.png
 //   vexlit-capture --list-rows      (one line per timeline row: number, start, end in seconds)
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +15,10 @@
 #include "capture/image.h"
 #include "capture/show_capture.h"
 #include "file_io/file_io.h"
+#include "offline_render/progress.h"
+#include "offline_render/song_render.h"
 #include "show/show_table.h"
+#include "wav_io/wav_file.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ struct Options {
     uint32_t height = 720;
     std::optional<double> time, from, to, fps, step;
     bool sheet = false;
+    bool audio = true;
     std::vector<uint32_t> rows;
     std::string out;
 };
@@ -70,6 +73,8 @@ Options parse(int argc, char** argv) {
             options.step = parseNumber(option, value());
         } else if (option == "--sheet") {
             options.sheet = true;
+        } else if (option == "--no-audio") {
+            options.audio = false;
         } else if (option == "--row") {
             const double row = parseNumber(option, value());
             if (row < 0 || row >= kShowEntryCount || row != std::floor(row))
@@ -105,25 +110,31 @@ void checkTime(const char* what, double t, float endTime) {
             " s)");
 }
 
-// Progress on stderr: frames done, rate and time left.
-class Progress {
-  public:
-    explicit Progress(size_t total) : total_(total), started_(std::chrono::steady_clock::now()) {}
-    void done(size_t frames) {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-        const double rate = seconds > 0 ? static_cast<double>(frames) / seconds : 0.0;
-        const double left = rate > 0 ? static_cast<double>(total_ - frames) / rate : 0.0;
-        const int width = 30;
-        const int filled = static_cast<int>(width * frames / total_);
-        std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu frames, %.1f fps, %.0f s left ", filled,
-                     "##############################", width - filled, "", frames, total_, rate, left);
-        if (frames == total_) std::fputc('\n', stderr);
-    }
+std::string framesSummary(const char* what, size_t frames, double seconds) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%s: %zu/%zu frames in %.1f s, %.1f fps", what, frames, frames, seconds,
+                  seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
+    return text;
+}
 
-  private:
-    size_t total_;
-    std::chrono::steady_clock::time_point started_;
-};
+// The song from `from` for `seconds`, rendered offline with one worker so that the same
+// command gives the same samples even where the synth draws noise, as a WAV at `path`.
+void writeSoundtrack(double from, double seconds, const std::string& path) {
+    LoadedSong loaded;
+    std::string error;
+    if (!loadSong("", 1, &loaded, &error)) die(error);
+    std::vector<int16_t> song;
+    const int rate = loaded.song->sampleRate();
+    const int64_t end = static_cast<int64_t>(std::ceil((from + seconds) * rate));
+    renderSong(*loaded.song, "soundtrack", &song, nullptr, end);
+    // The show plays past the song's end: silence fills the rest.
+    const int64_t first = static_cast<int64_t>(std::llround(from * rate));
+    const int64_t frames = static_cast<int64_t>(std::llround(seconds * rate));
+    std::vector<int16_t> part(static_cast<size_t>(2 * frames), 0);
+    for (int64_t i = 0; i < 2 * frames && 2 * first + i < static_cast<int64_t>(song.size()); ++i)
+        part[static_cast<size_t>(i)] = song[static_cast<size_t>(2 * first + i)];
+    if (!wav_io::writeWav(path, part, 2, static_cast<uint32_t>(rate), error)) die(error);
+}
 
 std::string label(double t) {
     char text[32];
@@ -163,7 +174,7 @@ void sheet(ShowCapture& capture, const Options& options) {
     for (size_t i = 3; i < page.rgba.size(); i += 4) page.rgba[i] = 255;
     const uint8_t grey[4] = {200, 200, 200, 255};
 
-    Progress progress(times.size());
+    Progress progress("sheet", times.size(), "frames");
     for (size_t i = 0; i < times.size(); ++i) {
         const Image frame = capture.frameAt(static_cast<float>(times[i]));
         const int32_t x = static_cast<int32_t>(gap + (i % columns) * (cellWidth + gap));
@@ -172,6 +183,7 @@ void sheet(ShowCapture& capture, const Options& options) {
         drawLabel(page, label(times[i]), x + 2, y + static_cast<int32_t>(cellHeight) + 3, 2, grey);
         progress.done(i + 1);
     }
+    progress.finish(framesSummary("sheet", times.size(), progress.elapsedSeconds()));
     std::string error;
     if (!writePng(page, options.out, &error)) die(error);
 }
@@ -189,16 +201,27 @@ void video(ShowCapture& capture, const Options& options) {
     if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) die("ffmpeg is not installed");
 
     const std::string temporary = options.out + ".part.mp4";
-    char command[1024];
+    // The first frame shows time first / fps; the song heard with it starts there too.
+    const double start = static_cast<double>(first) / *options.fps;
+    const double length = static_cast<double>(last - first + 1) / *options.fps;
+    const std::string soundtrack = options.out + ".part.wav";
+    std::string audioInput, audioCodec;
+    if (options.audio) {
+        writeSoundtrack(start, length, soundtrack);
+        audioInput = " -i '" + soundtrack + "'";
+        audioCodec = " -map 0:v -map 1:a -c:a aac -b:a 192k";
+    }
+    char command[2048];
     std::snprintf(command, sizeof command,
-                  "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgba -s %ux%u -framerate %.6f -i - "
-                  "-vf vflip -c:v libx264 -preset medium -crf 18 -pix_fmt yuv420p -movflags +faststart '%s'",
-                  options.width, options.height, *options.fps, temporary.c_str());
+                  "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgba -s %ux%u -framerate %.6f -i -%s "
+                  "-vf vflip -c:v libx264 -preset medium -crf 18 -pix_fmt yuv420p%s -movflags +faststart '%s'",
+                  options.width, options.height, *options.fps, audioInput.c_str(), audioCodec.c_str(),
+                  temporary.c_str());
     FILE* encoder = popen(command, "w");
     if (encoder == nullptr) die("cannot start ffmpeg");
 
     std::vector<uint8_t> raw;
-    Progress progress(last - first + 1);
+    Progress progress("video", last - first + 1, "frames");
     bool written = true;
     for (size_t frame = first; frame <= last && written; ++frame) {
         // A frame's time is its index divided by the rate, computed once in double.
@@ -207,7 +230,9 @@ void video(ShowCapture& capture, const Options& options) {
         progress.done(frame - first + 1);
     }
     const int status = pclose(encoder);
+    progress.finish(framesSummary("video", last - first + 1, progress.elapsedSeconds()));
     std::error_code ignored;
+    if (options.audio) std::filesystem::remove(soundtrack, ignored);
     if (!written || status != 0) {
         std::filesystem::remove(temporary, ignored);
         die("ffmpeg failed to encode " + options.out);
@@ -223,7 +248,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::puts(
             "usage: vexlit-capture [--size WxH] [--row N]... --time T --out frame.png\n"
-            "       vexlit-capture [--size WxH] [--row N]... --from A --to B --fps F --out show.mp4\n"
+            "       vexlit-capture [--size WxH] [--row N]... --from A --to B --fps F [--no-audio] --out show.mp4\n"
             "       vexlit-capture [--size WxH] [--row N]... --sheet --step S [--from A --to B] --out sheet.png\n"
             "       vexlit-capture --list-rows");
         return 0;

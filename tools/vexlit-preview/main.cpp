@@ -1,9 +1,10 @@
 // vexlit-preview: the show in a window for its author, with the timer clock's controls, reloading
 // the program sources as they are saved.
-//   vexlit-preview [--time T] [--rows 12,13] [--size WxH] [--budget N] [--programs DIR]
-// Keys: Space pause/resume, Left/Right one bar (2 s), Page Up/Down 16 s, Home to 0, L loops the
-// current 16 s section, Escape or closing the window quits. The title shows the show time, bar,
-// beat and active rows, and the latest reload error. Reports also go to stderr.
+//   vexlit-preview [--time T] [--rows 12,13] [--size WxH] [--budget N] [--programs DIR] [--mute]
+// The song plays along from wherever the picture is (after a seek, once it has been rendered
+// up to there), except with --mute. Keys: Space pause/resume (picture and music), Left/Right one bar (2 s), Page
+// Up/Down 16 s, Home to 0, L loops the current 16 s section, Escape or closing the window quits. The title shows the
+// show time, bar, beat and active rows, and the latest reload error. Reports also go to stderr.
 #include <SDL.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "preview/preview_music.h"
 #include "preview/program_reload.h"
 #include "preview/transport.h"
 #include "render/gl_functions.h"
@@ -32,6 +34,7 @@ struct Options {
     uint32_t height = 720;
     uint64_t budget = 2000000;
     std::string programs = VEXLIT_PROGRAMS_DIR;
+    bool music = true;
 };
 
 [[noreturn]] void die(const std::string& message) {
@@ -88,6 +91,8 @@ Options parse(int argc, char** argv) {
             options.budget = static_cast<uint64_t>(budget);
         } else if (option == "--programs") {
             options.programs = value();
+        } else if (option == "--mute") {
+            options.music = false;
         } else {
             die("unknown option '" + option + "'");
         }
@@ -203,6 +208,7 @@ int main(int argc, char** argv) {
 
     preview::Transport transport{player.root, player.endTime};
     transport.seekTo(options.time);
+    preview::PreviewMusic music;
     std::string error;
     std::string shownTitle;
     auto lastPoll = std::chrono::steady_clock::now();
@@ -231,6 +237,7 @@ int main(int argc, char** argv) {
         player.tickShow();
         transport.afterTick();
         const float t = player.root->time;
+        if (options.music) music.follow(transport.root->paused, t);
         for (LiveRow& row : rows) {
             const bool cut = row.item->activeAt(t) && row.item->vm->executed >= options.budget;
             if (cut && !row.cutOff) {

@@ -25,5 +25,6 @@ bool readPng(const std::string& path, Image* image, std::string* error);
 void blit(Image& target, const Image& source, int32_t x, int32_t y);
 // Box-filters `source` down (or up) to the given size.
 Image resized(const Image& source, uint32_t width, uint32_t height);
-// Draws `text` (digits, '.', '-', ':', ' ', 's') in a 5x7 pixel font scaled by `scale`.
+// Draws `text` (digits, '.', '-', ':', ' ', 'H' and the lower-case letters of "abcdehiklmnoprstz") in a
+// 5x7 pixel font scaled by `scale`.
 void drawLabel(Image& target, const std::string& text, int32_t x, int32_t y, int32_t scale, const uint8_t rgba[4]);

@@ -1,5 +1,5 @@
 // The one writer of the song byte stream: a song described field by field, written out
-// exactly as given (no checks), for the song compiler, the interim song and the tests.
+// exactly as given (no checks), for the song compiler, the tests and the benchmarks.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,67 @@
+// How the built-in song sounds, measured on a whole render through the pool: loudness near
+// -14 LUFS, true peak at most -1 dBTP, nothing clipped, no DC, and no stretch of 2 s that
+// falls near silence before the fade. ffmpeg's ebur128 filter confirms loudness and peak.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "offline_render/song_render.h"
+#include "offline_render/sound_measures.h"
+#include "wav_io/wav_file.h"
+
+namespace {
+
+// "I:" and "Peak:" of ffmpeg's ebur128 summary for a WAV file; false without ffmpeg.
+bool ffmpegLoudness(const std::string& wav, double* integrated, double* peak) {
+    const std::string command = "ffmpeg -hide_banner -nostats -i '" + wav +
+                                "' -af ebur128=peak=true:framelog=verbose -f null - 2>&1 | "
+                                "sed -n '/Summary/,$p' | grep -E 'I:|Peak:'";
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) return false;
+    char line[256];
+    int found = 0;
+    while (std::fgets(line, sizeof line, out) != nullptr) {
+        found += std::sscanf(line, " I: %lf", integrated);
+        found += std::sscanf(line, " Peak: %lf", peak);
+    }
+    return pclose(out) == 0 && found == 2;
+}
+
+}  // namespace
+
+TEST(SongQuality, MeetsItsGoals) {
+    std::vector<int16_t> samples;
+    LoadedSong loaded;
+    std::string error;
+    ASSERT_TRUE(loadSong("", 3, &loaded, &error)) << error;
+    renderSong(*loaded.song, "quality test", &samples, nullptr);
+    const int rate = loaded.song->sampleRate();
+
+    const double loudness = integratedLoudness(samples, rate);
+    EXPECT_NEAR(loudness, -14.0, 1.0);
+    for (int channel = 0; channel < 2; ++channel) {
+        const ChannelMeasures m = measureChannel(samples, channel);
+        EXPECT_LE(m.truePeakDb, -1.0) << "channel " << channel;
+        EXPECT_EQ(m.clippedSamples, 0) << "channel " << channel;
+        EXPECT_LE(std::abs(m.dcOffset), 0.001) << "channel " << channel;
+    }
+
+    // The fade begins at 148 s; every 2 s before it is above -50 dBFS, and the song ends in
+    // silence.
+    const QuietestWindow quiet = quietestWindow(samples, rate, 2.0, 0.0, 148.0);
+    EXPECT_GT(quiet.levelDb, -50.0) << "at " << quiet.startSeconds << " s";
+    EXPECT_LT(quietestWindow(samples, rate, 0.5, 151.5, 152.0).levelDb, -60.0);
+
+    const std::string wav = ::testing::TempDir() + "song-quality.wav";
+    ASSERT_TRUE(wav_io::writeWav(wav, samples, 2, static_cast<uint32_t>(rate), error)) << error;
+    double integrated = 0, peak = 0;
+    const bool measured = ffmpegLoudness(wav, &integrated, &peak);
+    std::remove(wav.c_str());
+    ASSERT_TRUE(measured) << "ffmpeg with the ebur128 filter is needed";
+    EXPECT_NEAR(integrated, -14.0, 1.0);
+    EXPECT_LE(peak, -1.0);
+    EXPECT_NEAR(integrated, loudness, 0.2);
+}
