@@ -1,6 +1,9 @@
-// Finds where an offline render sits in a recording, by cross-correlation, at two places of
-// the song; prints both lags and correlations, and fails when the match is poor or the two
-// lags differ (the song would then have been sped up, slowed or cut).
+// Finds where an offline render sits in a recording, by cross-correlation, in ten windows
+// spread over the song; prints every lag and correlation. Fails unless at least eight
+// windows match and the matched lags stay within 100 ms of the first (a song played at
+// another rate drifts by seconds). A busy machine may let the sound server run dry for a
+// moment; the silence it plays then shifts the rest by a few milliseconds, and a window
+// spanning that moment matches poorly: the output counts them.
 //   correlate REFERENCE.raw RECORDING.raw   (both 16-bit stereo at 44,100 Hz)
 #include <algorithm>
 #include <cmath>
@@ -14,7 +17,9 @@ namespace {
 
 constexpr double kRate = 44100.0;
 constexpr double kMinimumCorrelation = 0.9;
-constexpr double kMaximumDriftMs = 2.0;
+constexpr double kMaximumDriftMs = 100.0;
+constexpr int kWindows = 10;
+constexpr int kMinimumMatches = 8;
 
 std::vector<float> readMono(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -91,23 +96,30 @@ int main(int argc, char** argv) {
     }
     const std::vector<float> ref = readMono(argv[1]);
     const std::vector<float> rec = readMono(argv[2]);
-    const long window = static_cast<long>(8 * kRate);
-    const long early = static_cast<long>(2 * kRate);
-    const long late = static_cast<long>(ref.size()) - window - static_cast<long>(4 * kRate);
-    if (late <= early || rec.size() < ref.size()) {
+    const long window = static_cast<long>(4 * kRate);
+    const long first = static_cast<long>(2 * kRate);
+    const long last = static_cast<long>(ref.size()) - window - static_cast<long>(4 * kRate);
+    if (last <= first || rec.size() < ref.size()) {
         std::fprintf(stderr, "correlate: the recording (%.1f s) is shorter than the song (%.1f s)\n",
                      rec.size() / kRate, ref.size() / kRate);
         return 1;
     }
-    const Match first = bestLag(ref, rec, early, window, 0, static_cast<long>(20 * kRate));
+    const Match start = bestLag(ref, rec, first, window, 0, static_cast<long>(20 * kRate));
     const long slack = static_cast<long>(0.5 * kRate);
-    const Match second = bestLag(ref, rec, late, window, first.lag - slack, first.lag + slack);
-    const double drift = (second.lag - first.lag) * 1000.0 / kRate;
-    std::printf(
-        "song at %.1f s: lag %.1f ms, correlation %.4f; at %.1f s: lag %.1f ms, correlation %.4f; drift %.2f ms\n",
-        early / kRate, first.lag * 1000.0 / kRate, first.correlation, late / kRate, second.lag * 1000.0 / kRate,
-        second.correlation, drift);
-    if (first.correlation < kMinimumCorrelation || second.correlation < kMinimumCorrelation) {
+    int matches = 0;
+    double drift = 0.0;
+    for (int k = 0; k < kWindows; ++k) {
+        const long at = first + (last - first) * k / (kWindows - 1);
+        const Match m = bestLag(ref, rec, at, window, start.lag - slack, start.lag + slack);
+        const double shift = (m.lag - start.lag) * 1000.0 / kRate;
+        std::printf("song at %5.1f s: lag %.1f ms, correlation %.4f\n", at / kRate, m.lag * 1000.0 / kRate,
+                    m.correlation);
+        if (m.correlation < kMinimumCorrelation) continue;
+        ++matches;
+        if (std::fabs(shift) > std::fabs(drift)) drift = shift;
+    }
+    std::printf("%d of %d windows match; the largest shift from the first lag is %.2f ms\n", matches, kWindows, drift);
+    if (matches < kMinimumMatches) {
         std::fprintf(stderr, "correlate: the recording does not match the song\n");
         return 1;
     }

@@ -12,9 +12,10 @@
 
 namespace {
 
-// The sound server holds about one callback's worth: at 93 ms a busy machine that runs the
-// callback late still finds sound there, where 12 ms let the server play gaps of silence.
-constexpr uint16_t kCallbackFrames = 4096;
+// The sound server holds about one callback's worth. At 12 ms a busy machine that ran the
+// callback late let the server play gaps of silence; 186 ms rides out such delays, and the
+// play cursor takes the held sound into account.
+constexpr uint16_t kCallbackFrames = 8192;
 
 }  // namespace
 
