@@ -142,9 +142,15 @@ start_show
 sleep 1
 geometry=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
 [ "$geometry" = "1280x1024" ] || fail "window geometry $geometry, expected the work area 1280x1024"
-import -window "$id" "$work/frame.png" || fail "no screenshot"
-# The opening entry fills the window with its grey dial background: frames are presented.
-mean=$(convert "$work/frame.png" -colorspace gray -format '%[fx:mean]' info:)
+# The opening entry fills the window with its grey dial background once frames are presented.
+# Loading the song and its samples takes longer on a busy machine, so look for up to 10 s.
+mean=0
+for _ in $(seq 20); do
+    import -window "$id" "$work/frame.png" || fail "no screenshot"
+    mean=$(convert "$work/frame.png" -colorspace gray -format '%[fx:mean]' info:)
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' && break
+    sleep 0.5
+done
 awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' || fail "the window shows no picture (mean $mean)"
 xdotool key --window "$id" Escape
 expect_exit_zero "Escape"
