@@ -206,7 +206,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexlit-preview: watching %zu program sources in %s\n", reloader.watchedCount(),
                  options.programs.c_str());
 
-    preview::Transport transport{player.root, player.endTime};
+    // The transport spans the whole show even when only some rows are drawn.
+    float showEnd = 0.0f;
+    for (const ShowEntry& entry : ShowTable) showEnd = entry.end > showEnd ? entry.end : showEnd;
+    preview::Transport transport{player.root, showEnd};
     transport.seekTo(options.time);
     preview::PreviewMusic music;
     std::string error;

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# vexlit-preview on a private Xvfb server, over a copy of the program sources: the title follows
+# the transport keys, a saved source shows in the picture, and a broken or never-ending source is
+# reported while the last good program keeps running.
+# Usage: preview_test.sh PREVIEW SEND_KEY PROGRAMS_DIR
+set -u
+preview=$1
+send_key=$2
+programs=$3
+work=$(mktemp -d)
+trap 'kill $preview_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$work/display")
+
+fail() { echo "FAIL: $*"; echo "--- stderr:"; cat "$work/err.log"; exit 1; }
+cp -r "$programs" "$work/programs"
+source="$work/programs/wavy_curves.tasm"  # row 11, 32 to 48 s
+
+"$preview" --time 33 --rows 11 --size 640x360 --programs "$work/programs" 2>"$work/err.log" &
+preview_pid=$!
+for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name '^vexlit-preview' 2>/dev/null | head -n1)
+    [ -n "$id" ] && break
+    kill -0 $preview_pid 2>/dev/null || fail "the preview ended before its window appeared"
+    sleep 0.1
+done
+[ -n "$id" ] || fail "no preview window appeared"
+sleep 0.3
+
+title() { xdotool getwindowname "$id"; }
+# Waits up to 5 s for the title to match the pattern.
+expect_title() {
+    for _ in $(seq 50); do
+        title | grep -Eq "$1" && return 0
+        sleep 0.1
+    done
+    fail "title '$(title)' does not match '$1'"
+}
+
+"$send_key" "$id" space
+expect_title '^vexlit-preview  33\.[0-9]+ s  bar 17 beat [23]  rows 11  \[paused\]$'
+"$send_key" "$id" Right
+expect_title ' 35\.[0-9]+ s  bar 18 beat [23]  rows 11  \[paused\]$'
+"$send_key" "$id" l
+expect_title '\[paused\]  \[loop 32-48 s\]$'
+"$send_key" "$id" Next
+expect_title ' 51\.[0-9]+ s  bar 26 beat [23]  rows none  \[paused\]  \[loop 48-64 s\]$'
+"$send_key" "$id" Home
+expect_title ' 0\.00 s  bar 1 beat 1  rows none  \[paused\]  \[loop 0-16 s\]$'
+"$send_key" "$id" l
+"$send_key" "$id" Right
+"$send_key" "$id" Next
+"$send_key" "$id" Next
+expect_title ' 34\.00 s  bar 18 beat 1  rows 11  \[paused\]$'
+
+# A saved source lands in the picture: a red background fills the frame.
+printf 'PUSH 1\nPUSH 0\nPUSH 0\nPUSH 1\nBG_RGBA\nEND\n' >"$source"
+is_red() { awk -v rg="$1" 'BEGIN { split(rg, c, " "); exit !(c[1] > 0.9 && c[2] < 0.1) }'; }
+for _ in $(seq 20); do
+    sleep 0.25
+    import -window "$id" "$work/red.png" || fail "no screenshot"
+    red=$(convert "$work/red.png" -format '%[fx:mean.r] %[fx:mean.g]' info:)
+    is_red "$red" && break
+done
+is_red "$red" || fail "the reloaded program is not drawn (mean red, green: $red)"
+grep -q 'wavy_curves.tasm: reloaded' "$work/err.log" || fail "no reload reported"
+
+printf 'PUSH 1\nPUSHH 0\nEND\n' >"$source"
+expect_title "ERROR .*/wavy_curves\.tasm:2: unknown mnemonic 'PUSHH'; the last good program keeps running$"
+printf 'spin:\n    JMP spin\n' >"$source"
+expect_title 'ERROR .*/wavy_curves\.tasm: never ends: cut off after [0-9]+ instructions at 32\.000 s'
+import -window "$id" "$work/still.png" || fail "no screenshot"
+still=$(convert "$work/still.png" -format '%[fx:mean.r]' info:)
+awk -v r="$still" 'BEGIN { exit !(r > 0.9) }' || fail "the last good program stopped (mean red $still)"
+kill -0 $preview_pid 2>/dev/null || fail "the preview ended"
+
+printf 'PUSH 0\nPUSH 0\nPUSH 1\nPUSH 1\nBG_RGBA\nEND\n' >"$source"
+expect_title ' 34\.00 s  bar 18 beat 1  rows 11  \[paused\]$'
+
+"$send_key" "$id" Escape
+for _ in $(seq 50); do kill -0 $preview_pid 2>/dev/null || break; sleep 0.1; done
+wait $preview_pid
+code=$?
+[ $code -eq 0 ] || fail "Escape: exit code $code"
+echo "preview test: transport keys, reload, broken and never-ending sources all behave"
