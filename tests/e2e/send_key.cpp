@@ -1,11 +1,17 @@
 // Sends one key press and release straight to an X11 window (XSendEvent), whatever has the
 // keyboard focus. Without a window manager nobody hands the focus to a new window, and input
-// faked at the server then reaches whichever window holds it. Usage: send_key WINDOW_ID KEYSYM
+// faked at the server then reaches whichever window holds it. The key is held for 50 ms, as a
+// hand holds it, so that widgets which poll the key state once a frame see it down.
+// Usage: send_key WINDOW_ID KEYSYM
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+
+// The window may close on the press (Enter in a dialog): the release then has nowhere to go.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -17,6 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "send_key: cannot open the X display\n");
         return 1;
     }
+    XSetErrorHandler(ignoreErrors);
     const KeySym keysym = XStringToKeysym(argv[2]);
     if (keysym == NoSymbol) {
         std::fprintf(stderr, "send_key: unknown key '%s'\n", argv[2]);
@@ -36,6 +43,7 @@ int main(int argc, char** argv) {
         XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
                    reinterpret_cast<XEvent*>(&key));
         XSync(display, False);
+        if (type == KeyPress) usleep(50000);
     }
     XCloseDisplay(display);
     return 0;

@@ -5,13 +5,16 @@
 #                 1280x1024 screen less a 40 px panel; no window manager, so no frame) presenting
 #                 frames; Escape and a window close each end it with code 0.
 #   --fullscreen  a click at "Fullscreen", then OK: the show covers the whole screen.
+#   --silent      "Sound" unchecked, once from the keyboard (Down to the box, Space) and once by a
+#                 click at the box, then OK: the show runs and opens no audio device.
+# Sound goes through SDL's disk driver into a file, so the file tells whether a device opened.
 #   --to-the-end  Enter, then the show plays out and ends by itself with code 0 after 154 s.
 #   --dialog      Escape and a close of the dialog end the process with code 0 and no show
 #                 window; without a display the dialog's failure goes to stderr, exit non-zero.
 #   --old-glsl    on a driver made to offer GLSL 4.20 only, Enter in the dialog leads to one
 #                 "Dang" box and stderr line saying so, and, once it is dismissed, exit code 1.
 # Keys go to a window with send_key (beside close_window), whatever holds the keyboard focus.
-# Usage: window_test.sh VEXLIT CLOSE_WINDOW [--to-the-end | --dialog | --old-glsl | --fullscreen]
+# Usage: window_test.sh VEXLIT CLOSE_WINDOW [--to-the-end | --dialog | --old-glsl | --fullscreen | --silent]
 set -u
 vexlit=$1
 close_window=$2
@@ -30,6 +33,7 @@ export DISPLAY=:$(head -n1 "$work/display")
 xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 1280, 984'
 
 fail() { echo "FAIL: $*"; exit 1; }
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
 title='^vexlit 2026 b220$'
 
 # Ids of the mapped windows with the show's title, other than the one given. Keys sent to a
@@ -64,8 +68,22 @@ wait_show_window() {
 
 start_show() {
     start_dialog
+    rm -f "$work/audio.raw"
     "$send_key" "$dialog_id" Return
     wait_show_window
+}
+
+# The opening entry fills the window with its grey dial background once frames are presented.
+# Loading the song and its samples takes longer on a busy machine, so look for up to 10 s.
+expect_picture() {
+    local mean=0
+    for _ in $(seq 20); do
+        import -window "$id" "$work/frame.png" || fail "no screenshot"
+        mean=$(convert "$work/frame.png" -colorspace gray -format '%[fx:mean]' info:)
+        awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' && return 0
+        sleep 0.5
+    done
+    fail "$1: the window shows no picture (mean $mean)"
 }
 
 # Waits for the process to end by itself; fails if it has not within the given tenths of a
@@ -90,6 +108,7 @@ expect_exit_zero() {
 }
 
 if [ "$mode" = "--to-the-end" ]; then
+    export SDL_DISKAUDIOFILE=/dev/null  # 155 s of sound need not be kept
     start_show
     started=$(date +%s)
     expect_exit_zero "playing out" 2000
@@ -147,6 +166,30 @@ fi
 
 geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/ *Geometry: //p'; }
 
+if [ "$mode" = "--silent" ]; then
+    for how in keyboard click; do
+        start_dialog
+        if [ $how = keyboard ]; then
+            "$send_key" "$dialog_id" Down  # from "Fullscreen", where the keys start, to "Sound"
+            sleep 0.2
+            "$send_key" "$dialog_id" space
+        else
+            xdotool mousemove --window "$dialog_id" 19 46 click 1
+        fi
+        sleep 0.3
+        rm -f "$work/audio.raw"
+        "$send_key" "$dialog_id" Return
+        wait_show_window
+        sleep 2
+        expect_picture "sound unchecked ($how)"
+        [ -e "$work/audio.raw" ] && fail "sound unchecked ($how): an audio device was opened"
+        "$send_key" "$id" Escape
+        expect_exit_zero "Escape in the silent show ($how)"
+    done
+    echo "window test: Sound unchecked by keyboard and by click runs the show with no audio device"
+    exit 0
+fi
+
 if [ "$mode" = "--fullscreen" ]; then
     start_dialog
     # The "Fullscreen" box sits at the dialog's top left.
@@ -169,16 +212,8 @@ start_show
 sleep 1
 geometry=$(geometry_of "$id")
 [ "$geometry" = "1280x984" ] || fail "window geometry $geometry, expected the work area 1280x984"
-# The opening entry fills the window with its grey dial background once frames are presented.
-# Loading the song and its samples takes longer on a busy machine, so look for up to 10 s.
-mean=0
-for _ in $(seq 20); do
-    import -window "$id" "$work/frame.png" || fail "no screenshot"
-    mean=$(convert "$work/frame.png" -colorspace gray -format '%[fx:mean]' info:)
-    awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' && break
-    sleep 0.5
-done
-awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' || fail "the window shows no picture (mean $mean)"
+expect_picture "Enter"
+[ -s "$work/audio.raw" ] || fail "Enter: the show opened no audio device"
 "$send_key" "$id" Escape
 expect_exit_zero "Escape"
 
@@ -187,4 +222,4 @@ sleep 0.5
 "$close_window" "$id" || fail "could not send the close request"
 expect_exit_zero "window close"
 
-echo "window test: Enter in the dialog opens a 1280x984 window showing the show; Escape and close exit 0"
+echo "window test: Enter in the dialog opens a 1280x984 window showing the show with sound; Escape and close exit 0"
