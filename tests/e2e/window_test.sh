@@ -213,6 +213,7 @@ sleep 1
 geometry=$(geometry_of "$id")
 [ "$geometry" = "1280x984" ] || fail "window geometry $geometry, expected the work area 1280x984"
 expect_picture "Enter"
+for _ in $(seq 100); do [ -s "$work/audio.raw" ] && break; sleep 0.1; done
 [ -s "$work/audio.raw" ] || fail "Enter: the show opened no audio device"
 "$send_key" "$id" Escape
 expect_exit_zero "Escape"
