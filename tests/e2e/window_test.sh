@@ -42,11 +42,11 @@ titled_windows_except() {
     xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -vx "${1:-none}"
 }
 
-# Starts the executable and waits for its dialog; sets dialog_id.
+# Starts the executable and waits (up to 30 s, for a loaded machine) for its dialog; sets dialog_id.
 start_dialog() {
     "$vexlit" >"$work/out.log" 2>&1 &
     show_pid=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         dialog_id=$(titled_windows_except | head -n1)
         [ -n "$dialog_id" ] && { sleep 0.3; return 0; }
         kill -0 $show_pid 2>/dev/null || fail "the process ended before its dialog appeared: $(cat "$work/out.log")"
@@ -57,7 +57,7 @@ start_dialog() {
 
 # Waits for the show window that replaces the dialog; sets id.
 wait_show_window() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         id=$(titled_windows_except "$dialog_id" | head -n1)
         [ -n "$id" ] && return 0
         kill -0 $show_pid 2>/dev/null || fail "the show ended before its window appeared: $(cat "$work/out.log")"
