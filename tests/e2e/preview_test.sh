@@ -22,7 +22,7 @@ source="$work/programs/wavy_curves.tasm"  # row 11, 32 to 48 s
 
 # The song goes through SDL's disk driver into a file.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
-"$preview" --time 32 --rows 11 --size 640x360 --budget 100000 --programs "$work/programs" 2>"$work/err.log" &
+"$preview" --time 140 --rows 11 --size 640x360 --budget 100000 --programs "$work/programs" 2>"$work/err.log" &
 preview_pid=$!
 for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name '^vexlit-preview' 2>/dev/null | head -n1)
@@ -42,12 +42,13 @@ expect_title() {
     fail "title '$(title)' does not match '$1'"
 }
 
-# Playing from 32 s: after the stream's one-second buffer the song is heard.
+# Playing from 140 s: the song is rendered up to there (over a second, which must not read as
+# another seek), and after the stream's one-second buffer it is heard.
 heard() { [ -n "$(tr -d '\000' <"$work/audio.raw" 2>/dev/null | head -c 1)" ]; }
-for _ in $(seq 100); do heard && break; sleep 0.1; done
+for _ in $(seq 200); do heard && break; sleep 0.1; done
 heard || fail "no song was heard while playing"
 "$send_key" "$id" space
-expect_title '^vexlit-preview  3[2-9]\.[0-9]+ s  bar [0-9]+ beat [1-4]  rows 11  \[paused\]$'
+expect_title '^vexlit-preview  14[0-9]\.[0-9]+ s  bar [0-9]+ beat [1-4]  rows none  \[paused\]$'
 "$send_key" "$id" Home
 expect_title ' 0\.00 s  bar 1 beat 1  rows none  \[paused\]$'
 "$send_key" "$id" Next

@@ -240,7 +240,9 @@ int main(int argc, char** argv) {
         player.tickShow();
         transport.afterTick();
         const float t = player.root->time;
-        if (options.music) music.follow(transport.root->paused, t);
+        // The clock ran on while the song was rendered up to `t`; the picture goes back to meet it,
+        // or the next frame would look like another seek.
+        if (options.music && music.follow(transport.root->paused, t)) transport.seekTo(t);
         for (LiveRow& row : rows) {
             const bool cut = row.item->activeAt(t) && row.item->vm->executed >= options.budget;
             if (cut && !row.cutOff) {
