@@ -29,6 +29,27 @@ constexpr float kCheckColumn = 104.0f;
 void* imguiAlloc(size_t size, void*) { return rtAlloc(size); }
 void imguiFree(void* pointer, void*) { rtFree(pointer); }
 
+// The system's displays, with the window frame measured on the dialog's own window: it has the
+// caption and fixed size of the show's window, and the window manager has framed it once shown.
+struct FramedDisplays final : DisplaySource {
+    DisplaySource* system;
+    SDL_Window* dialog;
+
+    FramedDisplays(DisplaySource* source, SDL_Window* window) : system(source), dialog(window) {}
+    bool device(uint32_t n, DisplayDevice* out) override { return system->device(n, out); }
+    bool currentMode(const char* deviceName, DisplayMode* out) override { return system->currentMode(deviceName, out); }
+    DisplayRect workArea() override { return system->workArea(); }
+    void windowFrame(int32_t* extraWidth, int32_t* extraHeight) override {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(dialog, &top, &left, &bottom, &right) != 0) {
+            system->windowFrame(extraWidth, extraHeight);
+            return;
+        }
+        *extraWidth = left + right;
+        *extraHeight = top + bottom;
+    }
+};
+
 // Fills in why the dialog cannot be shown; returns the dialog's failure result.
 int32_t fail(DialogFailure* failure, const char* what) {
     failure->code = 1;
@@ -188,10 +209,11 @@ int32_t runSetupDialog(SetupDialogParams* params, DialogFailure* failure) {
     ImGui_ImplOpenGL3_Init("#version 130");
 
     // Kept for the life of the process, as the device list is.
-    static DialogState state;
-    state.open(config, displays, &processDeviceList(*displays));
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
+    static FramedDisplays framed(displays, window);
+    static DialogState state;
+    state.open(config, &framed, &processDeviceList(*displays));
 
     const Outcome outcome = runLoop(window, state, scale);
     if (outcome == Outcome::Ok)

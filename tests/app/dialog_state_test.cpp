@@ -32,6 +32,12 @@ struct Dialog {
         displays.devices[1].mode = {1280, 1024, 32, 75};
         setDisplayDefaults(&config);
     }
+    // The program keeps these for its whole life; each test gives them back.
+    ~Dialog() {
+        devices.entries.release();
+        state.deviceChoices.entries.release();
+        state.resolutionChoices.entries.release();
+    }
     void open() {
         buildDeviceList(displays, &devices);
         state.open(&config, &displays, &devices);

@@ -52,14 +52,16 @@ started=$(date +%s)
 show_pid=$!
 dialog_id=""
 for _ in $(seq 100); do
-    dialog_id=$(xdotool search --name '^vexlit 2026 b220$' 2>/dev/null | head -n1)
+    # Mapped windows only: a key sent before the dialog is mapped is lost.
+    dialog_id=$(xdotool search --onlyvisible --name '^vexlit 2026 b220$' 2>/dev/null | head -n1)
     [ -n "$dialog_id" ] && break
     kill -0 $show_pid 2>/dev/null || fail "the process ended before its dialog appeared: $(cat "$work/show.log")"
     sleep 0.1
 done
 [ -n "$dialog_id" ] || fail "no setup dialog appeared"
 sleep 0.3
-xdotool key --window "$dialog_id" Return
+# Straight to the dialog (send_key is built beside render_song), whatever holds the focus.
+"$(dirname "$render_song")/send_key" "$dialog_id" Return
 for _ in $(seq 2000); do
     kill -0 $show_pid 2>/dev/null || break
     sleep 0.1

@@ -1,41 +1,52 @@
 #!/usr/bin/env bash
 # The show executable in a real window on a private Xvfb server, started through its setup
 # dialog. Modes:
-#   (none)        Enter in the dialog opens the show windowed at the work-area size (the whole
-#                 1280x1024 screen: no window manager, no frame) presenting frames; Escape and a
-#                 window close each end it with code 0.
+#   (none)        Enter in the dialog opens the show windowed at the work-area size (the
+#                 1280x1024 screen less a 40 px panel; no window manager, so no frame) presenting
+#                 frames; Escape and a window close each end it with code 0.
+#   --fullscreen  a click at "Fullscreen", then OK: the show covers the whole screen.
+#   --silent      "Sound" unchecked, once from the keyboard (Down to the box, Space) and once by a
+#                 click at the box, then OK: the show runs and opens no audio device.
+# Sound goes through SDL's disk driver into a file, so the file tells whether a device opened.
 #   --to-the-end  Enter, then the show plays out and ends by itself with code 0 after 154 s.
 #   --dialog      Escape and a close of the dialog end the process with code 0 and no show
 #                 window; without a display the dialog's failure goes to stderr, exit non-zero.
 #   --old-glsl    on a driver made to offer GLSL 4.20 only, Enter in the dialog leads to one
 #                 "Dang" box and stderr line saying so, and, once it is dismissed, exit code 1.
-# Usage: window_test.sh VEXLIT CLOSE_WINDOW [--to-the-end | --dialog | --old-glsl]
+# Keys go to a window with send_key (beside close_window), whatever holds the keyboard focus.
+# Usage: window_test.sh VEXLIT CLOSE_WINDOW [--to-the-end | --dialog | --old-glsl | --fullscreen | --silent]
 set -u
 vexlit=$1
 close_window=$2
+send_key=$(dirname "$close_window")/send_key
 mode=${3:-}
 work=$(mktemp -d)
 trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# -noreset keeps the root window's properties between the runs of one test.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
+# The work area a desktop with a 40 px panel at the bottom announces.
+xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 1280, 984'
 
 fail() { echo "FAIL: $*"; exit 1; }
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
 title='^vexlit 2026 b220$'
 
-# Window ids with the show's title, other than the one given.
+# Ids of the mapped windows with the show's title, other than the one given. Keys sent to a
+# window not yet mapped are lost.
 titled_windows_except() {
-    xdotool search --name "$title" 2>/dev/null | grep -vx "${1:-none}"
+    xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -vx "${1:-none}"
 }
 
-# Starts the executable and waits for its dialog; sets dialog_id.
+# Starts the executable and waits (up to 30 s, for a loaded machine) for its dialog; sets dialog_id.
 start_dialog() {
     "$vexlit" >"$work/out.log" 2>&1 &
     show_pid=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         dialog_id=$(titled_windows_except | head -n1)
         [ -n "$dialog_id" ] && { sleep 0.3; return 0; }
         kill -0 $show_pid 2>/dev/null || fail "the process ended before its dialog appeared: $(cat "$work/out.log")"
@@ -46,7 +57,7 @@ start_dialog() {
 
 # Waits for the show window that replaces the dialog; sets id.
 wait_show_window() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         id=$(titled_windows_except "$dialog_id" | head -n1)
         [ -n "$id" ] && return 0
         kill -0 $show_pid 2>/dev/null || fail "the show ended before its window appeared: $(cat "$work/out.log")"
@@ -57,8 +68,22 @@ wait_show_window() {
 
 start_show() {
     start_dialog
-    xdotool key --window "$dialog_id" Return
+    rm -f "$work/audio.raw"
+    "$send_key" "$dialog_id" Return
     wait_show_window
+}
+
+# The opening entry fills the window with its grey dial background once frames are presented.
+# Loading the song and its samples takes longer on a busy machine, so look for up to 10 s.
+expect_picture() {
+    local mean=0
+    for _ in $(seq 20); do
+        import -window "$id" "$work/frame.png" || fail "no screenshot"
+        mean=$(convert "$work/frame.png" -colorspace gray -format '%[fx:mean]' info:)
+        awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' && return 0
+        sleep 0.5
+    done
+    fail "$1: the window shows no picture (mean $mean)"
 }
 
 # Waits for the process to end by itself; fails if it has not within the given tenths of a
@@ -83,6 +108,7 @@ expect_exit_zero() {
 }
 
 if [ "$mode" = "--to-the-end" ]; then
+    export SDL_DISKAUDIOFILE=/dev/null  # 155 s of sound need not be kept
     start_show
     started=$(date +%s)
     expect_exit_zero "playing out" 2000
@@ -95,7 +121,7 @@ fi
 if [ "$mode" = "--old-glsl" ]; then
     export MESA_GL_VERSION_OVERRIDE=4.3COMPAT MESA_GLSL_VERSION_OVERRIDE=420
     start_dialog
-    xdotool key --window "$dialog_id" Return
+    "$send_key" "$dialog_id" Return
     box=
     for _ in $(seq 100); do
         # The toolkit's message box is found by its title in the window tree, not by xdotool.
@@ -122,7 +148,7 @@ fi
 
 if [ "$mode" = "--dialog" ]; then
     start_dialog
-    xdotool key --window "$dialog_id" Escape
+    "$send_key" "$dialog_id" Escape
     expect_exit_zero "Escape in the dialog" 50 --no-show-window
 
     start_dialog
@@ -138,21 +164,58 @@ if [ "$mode" = "--dialog" ]; then
     exit 0
 fi
 
+geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/ *Geometry: //p'; }
+
+if [ "$mode" = "--silent" ]; then
+    for how in keyboard click; do
+        start_dialog
+        if [ $how = keyboard ]; then
+            "$send_key" "$dialog_id" Down  # from "Fullscreen", where the keys start, to "Sound"
+            sleep 0.2
+            "$send_key" "$dialog_id" space
+        else
+            xdotool mousemove --window "$dialog_id" 19 46 click 1
+        fi
+        sleep 0.3
+        rm -f "$work/audio.raw"
+        "$send_key" "$dialog_id" Return
+        wait_show_window
+        sleep 2
+        expect_picture "sound unchecked ($how)"
+        [ -e "$work/audio.raw" ] && fail "sound unchecked ($how): an audio device was opened"
+        "$send_key" "$id" Escape
+        expect_exit_zero "Escape in the silent show ($how)"
+    done
+    echo "window test: Sound unchecked by keyboard and by click runs the show with no audio device"
+    exit 0
+fi
+
+if [ "$mode" = "--fullscreen" ]; then
+    start_dialog
+    # The "Fullscreen" box sits at the dialog's top left.
+    xdotool mousemove --window "$dialog_id" 19 19 click 1
+    sleep 0.3
+    "$send_key" "$dialog_id" Return
+    wait_show_window
+    sleep 1
+    geometry=$(geometry_of "$id")
+    position=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
+    [ "$geometry" = "1280x1024" ] && [ "$position" = "0,0" ] ||
+        fail "full screen: window $geometry at $position, expected 1280x1024 at 0,0"
+    "$send_key" "$id" Escape
+    expect_exit_zero "Escape in full screen"
+    echo "window test: Fullscreen in the dialog covers the 1280x1024 screen; Escape exits 0"
+    exit 0
+fi
+
 start_show
 sleep 1
-geometry=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
-[ "$geometry" = "1280x1024" ] || fail "window geometry $geometry, expected the work area 1280x1024"
-# The opening entry fills the window with its grey dial background once frames are presented.
-# Loading the song and its samples takes longer on a busy machine, so look for up to 10 s.
-mean=0
-for _ in $(seq 20); do
-    import -window "$id" "$work/frame.png" || fail "no screenshot"
-    mean=$(convert "$work/frame.png" -colorspace gray -format '%[fx:mean]' info:)
-    awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' && break
-    sleep 0.5
-done
-awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' || fail "the window shows no picture (mean $mean)"
-xdotool key --window "$id" Escape
+geometry=$(geometry_of "$id")
+[ "$geometry" = "1280x984" ] || fail "window geometry $geometry, expected the work area 1280x984"
+expect_picture "Enter"
+for _ in $(seq 100); do [ -s "$work/audio.raw" ] && break; sleep 0.1; done
+[ -s "$work/audio.raw" ] || fail "Enter: the show opened no audio device"
+"$send_key" "$id" Escape
 expect_exit_zero "Escape"
 
 start_show
@@ -160,4 +223,4 @@ sleep 0.5
 "$close_window" "$id" || fail "could not send the close request"
 expect_exit_zero "window close"
 
-echo "window test: Enter in the dialog opens a 1280x1024 window showing the show; Escape and close exit 0"
+echo "window test: Enter in the dialog opens a 1280x984 window showing the show with sound; Escape and close exit 0"

@@ -47,6 +47,12 @@ ShowEntry rowRunning(const uint8_t* program, uint64_t length, float start, float
     return row;
 }
 
+// A change is acted on when two polls read it alike: the first only notes it.
+std::vector<preview::ReloadReport> pollSettled(preview::ProgramReloader& reloader) {
+    EXPECT_TRUE(reloader.poll().empty()) << "acted on a change read only once";
+    return reloader.poll();
+}
+
 TEST(ProgramReload, AChangedSourceReplacesTheProgramOfEveryRowThatRunsIt) {
     Folder folder;
     folder.write("flash.tasm", kRed);
@@ -63,7 +69,7 @@ TEST(ProgramReload, AChangedSourceReplacesTheProgramOfEveryRowThatRunsIt) {
     EXPECT_EQ(first.program, kBuiltIn);
 
     folder.write("flash.tasm", kBlue);
-    const std::vector<preview::ReloadReport> reports = reloader.poll();
+    const std::vector<preview::ReloadReport> reports = pollSettled(reloader);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_FALSE(reports[0].error) << reports[0].text;
     EXPECT_NE(reports[0].text.find("flash.tasm: reloaded"), std::string::npos) << reports[0].text;
@@ -84,7 +90,7 @@ TEST(ProgramReload, AChangeInAnIncludedFileReloadsTheSourcesThatIncludeIt) {
     EXPECT_TRUE(reloader.poll().empty());
 
     folder.write("parts/colour.tasm", "PUSH 0\nPUSH 0\nPUSH 1\n");
-    const std::vector<preview::ReloadReport> reports = reloader.poll();
+    const std::vector<preview::ReloadReport> reports = pollSettled(reloader);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_FALSE(reports[0].error) << reports[0].text;
     EXPECT_EQ(programOf(row), assembled(kBlue));
@@ -92,10 +98,26 @@ TEST(ProgramReload, AChangeInAnIncludedFileReloadsTheSourcesThatIncludeIt) {
 
     // A broken included file is reported with its own name and line.
     folder.write("parts/colour.tasm", "PUSH 0\nPUSHH 1\n");
-    const std::vector<preview::ReloadReport> broken = reloader.poll();
+    const std::vector<preview::ReloadReport> broken = pollSettled(reloader);
     ASSERT_EQ(broken.size(), 1u);
     EXPECT_TRUE(broken[0].error);
     EXPECT_NE(broken[0].text.find("colour.tasm:2: unknown mnemonic"), std::string::npos) << broken[0].text;
+    EXPECT_EQ(programOf(row), assembled(kBlue));
+}
+
+TEST(ProgramReload, AFileEmptiedMidSaveIsNotTakenForTheNewProgram) {
+    Folder folder;
+    folder.write("flash.tasm", kRed);
+    ShowEntry row = rowRunning(kBuiltIn, 1, 16.0f, 17.0f);
+    preview::ProgramReloader reloader(folder.path.string(), 100000);
+    reloader.watch("flash.tasm", &row);
+    folder.write("flash.tasm", "");  // the editor has emptied the file...
+    EXPECT_TRUE(reloader.poll().empty());
+    folder.write("flash.tasm", kBlue);  // ...and written the new text
+    EXPECT_TRUE(reloader.poll().empty());
+    const std::vector<preview::ReloadReport> reports = reloader.poll();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(reports[0].error) << reports[0].text;
     EXPECT_EQ(programOf(row), assembled(kBlue));
 }
 
@@ -119,11 +141,11 @@ TEST(ProgramReload, ABrokenOrEndlessSourceKeepsTheLastGoodProgram) {
         preview::ProgramReloader reloader(folder.path.string(), 5000);
         reloader.watch("flash.tasm", &row);
         folder.write("flash.tasm", kBlue);
-        ASSERT_EQ(reloader.poll().size(), 1u);
+        ASSERT_EQ(pollSettled(reloader).size(), 1u);
         const std::vector<uint8_t> good = programOf(row);
 
         folder.write("flash.tasm", c.text);
-        const std::vector<preview::ReloadReport> reports = reloader.poll();
+        const std::vector<preview::ReloadReport> reports = pollSettled(reloader);
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_TRUE(reports[0].error);
         EXPECT_NE(reports[0].text.find(c.reported), std::string::npos) << reports[0].text;
@@ -132,7 +154,7 @@ TEST(ProgramReload, ABrokenOrEndlessSourceKeepsTheLastGoodProgram) {
         EXPECT_TRUE(reloader.poll().empty());  // reported once, until the text changes again
 
         folder.write("flash.tasm", kRed);  // mended: picked up again
-        ASSERT_EQ(reloader.poll().size(), 1u);
+        ASSERT_EQ(pollSettled(reloader).size(), 1u);
         EXPECT_EQ(programOf(row), assembled(kRed));
     }
 }
@@ -149,7 +171,7 @@ TEST(ProgramReload, AProgramEndlessOnlyLaterInItsSpanIsRejected) {
     preview::ProgramReloader reloader(folder.path.string(), 5000);
     reloader.watch("frame.tasm", &row);
     folder.write("frame.tasm", lateSpin);
-    const std::vector<preview::ReloadReport> reports = reloader.poll();
+    const std::vector<preview::ReloadReport> reports = pollSettled(reloader);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(reports[0].error);
     EXPECT_NE(reports[0].text.find("at 24.000 s"), std::string::npos) << reports[0].text;

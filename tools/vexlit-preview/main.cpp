@@ -206,7 +206,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexlit-preview: watching %zu program sources in %s\n", reloader.watchedCount(),
                  options.programs.c_str());
 
-    preview::Transport transport{player.root, player.endTime};
+    // The transport spans the whole show even when only some rows are drawn.
+    float showEnd = 0.0f;
+    for (const ShowEntry& entry : ShowTable) showEnd = entry.end > showEnd ? entry.end : showEnd;
+    preview::Transport transport{player.root, showEnd};
     transport.seekTo(options.time);
     preview::PreviewMusic music;
     std::string error;
@@ -237,7 +240,9 @@ int main(int argc, char** argv) {
         player.tickShow();
         transport.afterTick();
         const float t = player.root->time;
-        if (options.music) music.follow(transport.root->paused, t);
+        // The clock ran on while the song was rendered up to `t`; the picture goes back to meet it,
+        // or the next frame would look like another seek.
+        if (options.music && music.follow(transport.root->paused, t)) transport.seekTo(t);
         for (LiveRow& row : rows) {
             const bool cut = row.item->activeAt(t) && row.item->vm->executed >= options.budget;
             if (cut && !row.cutOff) {

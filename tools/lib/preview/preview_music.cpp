@@ -18,13 +18,15 @@ constexpr int kWorkers = 3;
 
 PreviewMusic::~PreviewMusic() { stop(); }
 
-void PreviewMusic::follow(bool clockPaused, float time) {
-    switch (musicStep(playing(), clockPaused, lastTime_, time)) {
+bool PreviewMusic::follow(bool clockPaused, float time) {
+    const MusicStep step = musicStep(playing(), clockPaused, lastTime_, time);
+    switch (step) {
         case MusicStep::Keep: break;
         case MusicStep::Start: start(time); break;
         case MusicStep::Stop: stop(); break;
     }
     lastTime_ = time;
+    return step == MusicStep::Start;
 }
 
 void PreviewMusic::start(float time) {

@@ -28,8 +28,9 @@ class PreviewMusic {
     PreviewMusic(const PreviewMusic&) = delete;
     PreviewMusic& operator=(const PreviewMusic&) = delete;
 
-    // Called after every frame with the clock's state.
-    void follow(bool clockPaused, float time);
+    // Called after every frame with the clock's state; true when it has just started the song
+    // from `time`, which takes a while (the caller's clock should be put back to `time`).
+    bool follow(bool clockPaused, float time);
     bool playing() const { return stream_ != nullptr; }
 
   private:

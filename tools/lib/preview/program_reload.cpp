@@ -57,7 +57,16 @@ std::vector<ReloadReport> ProgramReloader::poll() {
     for (Source& source : sources_) {
         std::string text;
         if (!readText(folder_ + "/" + source.file, &text)) continue;  // mid-save or removed: try again later
-        if (text == source.text && !includedChanged(source)) continue;
+        if (text == source.text && !includedChanged(source)) {
+            source.settling.reset();
+            continue;
+        }
+        std::string snapshot = text + '\0' + includedTexts(source);
+        if (source.settling != snapshot) {
+            source.settling = std::move(snapshot);  // wait for the next poll to read it alike
+            continue;
+        }
+        source.settling.reset();
         source.text = std::move(text);
         reports.push_back(reload(source));
     }
@@ -70,6 +79,16 @@ bool ProgramReloader::includedChanged(const Source& source) {
         if (readText(path, &now) && now != text) return true;
     }
     return false;
+}
+
+std::string ProgramReloader::includedTexts(const Source& source) {
+    std::string texts;
+    for (const auto& entry : source.included) {
+        std::string now;
+        readText(entry.first, &now);
+        texts += now + '\0';
+    }
+    return texts;
 }
 
 ReloadReport ProgramReloader::reload(Source& source) {

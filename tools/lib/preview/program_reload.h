@@ -1,10 +1,13 @@
 // Watches the program sources of the rows the preview shows. A changed source is re-assembled and,
 // when it assembles and ends within the budget, swapped into every row that runs it; otherwise
 // the rows keep their last good program and the report says why (file and line for assembly).
-// A change in a file the source includes counts as a change of the source.
+// A change in a file the source includes counts as a change of the source. A change is acted on
+// once two polls in a row read it alike: an editor that saves in place empties the file first,
+// and an empty source would assemble into a program that draws nothing.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +29,7 @@ class ProgramReloader {
     // Watches `file` (a name in the folder) for the row whose item runs `entry`. The file's
     // present text is the baseline: only later changes reload it.
     void watch(const std::string& file, ShowEntry* entry);
-    // Re-reads every watched source and acts on those whose text changed since the last poll.
+    // Re-reads every watched source and acts on those whose changed text has settled.
     std::vector<ReloadReport> poll();
     size_t watchedCount() const { return sources_.size(); }
     // The file that serves the built-in program `bytes`, or empty when it is not a built-in one.
@@ -39,10 +42,13 @@ class ProgramReloader {
         std::vector<uint8_t> bytes;  // the last good reloaded program; the rows point into it
         std::vector<ShowEntry*> rows;
         std::vector<std::pair<std::string, std::string>> included;  // path and text of each file it includes
+        std::optional<std::string> settling;  // a changed text (and includes) read once, not yet acted on
     };
     ReloadReport reload(Source& source);
     // Whether a file the source included has changed since it was last assembled.
     static bool includedChanged(const Source& source);
+    // The present texts of the files the source included, one after another.
+    static std::string includedTexts(const Source& source);
 
     std::string folder_;
     uint64_t budget_;
