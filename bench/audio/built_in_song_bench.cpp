@@ -38,20 +38,26 @@ void BM_BuiltInSong(benchmark::State& state) {
 }
 BENCHMARK(BM_BuiltInSong)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// Every chunk timed on its own with the pool of 3: the dearest, and the 99.9th percentile,
+// which a busy machine's scheduling moves less, each also as a share of its 2.27 ms.
 void BM_BuiltInSongWorstChunk(benchmark::State& state) {
     std::vector<int16_t> out(200);
-    double worst = 0.0;
+    std::vector<double> times;
     for (auto _ : state) {
         Song song(builtInSong(), 3);
         const int64_t samples = songSamples(song);
         for (int64_t done = 0; done < samples; done += 200) {
             const auto start = std::chrono::steady_clock::now();
             song.renderChunk(out.data(), static_cast<int>(std::min<int64_t>(200, samples - done)));
-            worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }
-    state.counters["worst_chunk_us"] = worst * 1e6;
-    state.counters["worst_share_pct"] = worst / (100.0 / 44100.0) * 100.0;
+    std::sort(times.begin(), times.end());
+    const double chunk = 100.0 / 44100.0;
+    state.counters["worst_chunk_us"] = times.back() * 1e6;
+    state.counters["worst_share_pct"] = times.back() / chunk * 100.0;
+    state.counters["p999_chunk_us"] = times[times.size() * 999 / 1000] * 1e6;
+    state.counters["p999_share_pct"] = times[times.size() * 999 / 1000] / chunk * 100.0;
 }
 BENCHMARK(BM_BuiltInSongWorstChunk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
