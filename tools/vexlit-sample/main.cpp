@@ -133,10 +133,7 @@ int decode(const std::string& in, const std::string& out) {
     std::string bytes, error;
     SamplerBlock block;
     if (!loadBlock(in, bytes, block, error)) return fail(error);
-    const bool packed = block.formatTag == 49 && block.channels == 1 && block.blockAlign == 65 &&
-                        block.extra.size() >= 2 && static_cast<uint8_t>(block.extra[0]) == 0x40 &&
-                        static_cast<uint8_t>(block.extra[1]) == 0x01;
-    if (!packed)
+    if (!GsmSample::decodable(reinterpret_cast<const uint8_t*>(block.record.data())))
         return fail(in + ": its record (format " + std::to_string(block.formatTag) + ", " +
                     std::to_string(block.channels) + " channels, block align " + std::to_string(block.blockAlign) +
                     ") is not GSM 6.10 mono in 65-byte blocks of 320 samples");
