@@ -166,6 +166,7 @@ TEST_F(SampleToolTest, ErrorsAreOneLineAndLeaveNothing) {
     const std::string mono = wavBytes(std::vector<int16_t>(640), 1, 44100);
     write("mono.wav", mono);
     write("cut.wav", mono.substr(0, 300));
+    write("brief.wav", wavBytes(std::vector<int16_t>(159), 1, 44100));
     write("float.wav", extensibleWav(mono, 3));
     ASSERT_EQ(run(VEXLIT_SAMPLE_TOOL, "encode mono.wav -o good.blk"), 0) << read("err.txt");
     const std::string good = read("good.blk");
@@ -188,6 +189,7 @@ TEST_F(SampleToolTest, ErrorsAreOneLineAndLeaveNothing) {
         {"encode text.wav -o out.blk", "text.wav: not a RIFF/WAVE file"},
         {"encode missing.wav -o out.blk", "cannot read missing.wav: No such file or directory"},
         {"encode cut.wav -o out.blk", "cut.wav: the 'data' chunk runs past the end of the file"},
+        {"encode brief.wav -o out.blk", "brief.wav holds 159 samples; the sampler plays nothing of fewer than 160"},
         {"encode float.wav -o out.blk", "float.wav is 1-channel 16-bit (format 3), not 16-bit mono PCM"},
         {"encode mono.wav -o nowhere/out.blk", "cannot write nowhere/out.blk"},
         {"decode good.blk -o nowhere/out.wav", "cannot write nowhere/out.wav"},

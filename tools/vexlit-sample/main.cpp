@@ -4,12 +4,13 @@
 //   vexlit-sample decode IN.blk -o OUT.wav
 //   vexlit-sample info IN.blk
 //
-// encode takes a 16-bit mono PCM WAV at any rate and writes a complete block: the sound as
-// GSM 6.10 in 65-byte blocks of 320 samples, Q = the WAV's data length in bytes, and the
-// 26 parameters, each as given by --set (a name from info or vexlit-synth --type 12 --list,
-// or an index; normalised 0..1) or else the sampler's default as it reads back. decode
-// writes the sample as the sampler expands it: the decoder's 16-bit values at the record's
-// rate. info prints the block's lengths, its record and its parameters, one per line.
+// encode takes a 16-bit mono PCM WAV at any rate (160 samples at least: the sampler expands
+// nothing of fewer) and writes a complete block: the sound as GSM 6.10 in 65-byte blocks of
+// 320 samples, Q = the WAV's data length in bytes, and the 26 parameters, each as given by
+// --set (a name from info or vexlit-synth --type 12 --list, or an index; normalised 0..1)
+// or else the sampler's default as it reads back. decode writes the sample as the sampler
+// expands it: the decoder's 16-bit values at the record's rate. info prints the block's
+// lengths, its record and its parameters, one per line.
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -112,6 +113,11 @@ int encode(const std::string& in, const std::string& out, const std::vector<std:
     if (wav.formatTag != 1 || wav.channels != 1 || wav.bitsPerSample != 16)
         return fail(in + " is " + std::to_string(wav.channels) + "-channel " + std::to_string(wav.bitsPerSample) +
                     "-bit (format " + std::to_string(wav.formatTag) + "), not 16-bit mono PCM");
+    // The sampler decodes as many blocks as fit in twice Q bytes of PCM, 640 bytes each: a
+    // sound shorter than that would make a block that plays nothing.
+    if (wav.samples.size() < 160)
+        return fail(in + " holds " + std::to_string(wav.samples.size()) +
+                    " samples; the sampler plays nothing of fewer than 160");
     const std::string block = buildSamplerBlock(encodeGsm(wav.samples), wav.dataBytes, wav.rate, parameters);
     if (!writeOutput(out, block, error)) return fail(error);
     return 0;
