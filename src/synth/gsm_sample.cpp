@@ -27,6 +27,12 @@ constexpr uint64_t kMaxBlocks = 0x7fffffff / 320;
 
 uint32_t GsmSample::waveFormatBytes() const { return 18u + read16(waveFormat + 16); }
 
+bool GsmSample::decodable(const uint8_t* record) {
+    const uint16_t extraSize = read16(record + 16);
+    return read16(record) == 49 && read16(record + 2) == 1 && read16(record + 12) == 65 && extraSize >= 2 &&
+           read16(record + 18) == 320;
+}
+
 GsmSample* GsmSample::expand(const uint8_t* gsm, uint32_t gsmBytes, uint32_t pcmBytes, const uint8_t* waveFormat) {
     GsmSample* sample = allocate<GsmSample>();
     sample->gsmBytes = gsmBytes;
@@ -35,20 +41,18 @@ GsmSample* GsmSample::expand(const uint8_t* gsm, uint32_t gsmBytes, uint32_t pcm
     sample->gsmData = copyOf(gsm, gsmBytes);
 
     const uint8_t* record = sample->waveFormat;
-    const GsmWaveFormat format = {read16(record),      read16(record + 2),  read32(record + 4), read32(record + 8),
-                                  read16(record + 12), read16(record + 14), read16(record + 16)};
-    const uint8_t* extra = record + 18;
-    const bool gsm610 = format.formatTag == 49 && format.channels == 1 && format.blockAlign == 65 &&
-                        format.extraSize >= 2 && read16(extra) == 320;
     uint64_t blocks = gsmBytes / 65u;
     const uint64_t fitting = 2ull * pcmBytes / 640u;
     if (fitting < blocks) blocks = fitting;
     if (kMaxBlocks < blocks) blocks = kMaxBlocks;
-    if (!gsm610 || blocks == 0) return sample;
+    if (!decodable(record) || blocks == 0) return sample;
 
+    const GsmWaveFormat format = {read16(record),      read16(record + 2),  read32(record + 4), read32(record + 8),
+                                  read16(record + 12), read16(record + 14), read16(record + 16)};
     const uint32_t capacity = static_cast<uint32_t>(blocks * 640);
     auto* pcm = static_cast<int16_t*>(rtAlloc(capacity));
-    uint32_t produced = gsmDecode(format, extra, sample->gsmData, static_cast<uint32_t>(blocks * 65), pcm, capacity);
+    uint32_t produced =
+        gsmDecode(format, record + 18, sample->gsmData, static_cast<uint32_t>(blocks * 65), pcm, capacity);
     if (produced > capacity) produced = capacity;
     const int32_t count = static_cast<int32_t>(produced / 2);
     if (count > 0) {

@@ -19,6 +19,8 @@ struct GsmSample {
     // are decoded, as many as fit in 2Q bytes of PCM: min(G / 65, 2Q / 640) of them. A
     // trailing partial block is ignored.
     static GsmSample* expand(const uint8_t* gsm, uint32_t gsmBytes, uint32_t pcmBytes, const uint8_t* waveFormat);
+    // Whether a record (18 + its extra size bytes) is the one kind expand decodes.
+    static bool decodable(const uint8_t* waveFormat);
     void destroy();
 
     // 18 + the record's extra size.

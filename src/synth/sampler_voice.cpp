@@ -9,6 +9,18 @@
 
 Instrument* SamplerVoice::owner() { return owner_; }
 
+// Taken at every note start and again at every render call, so loop and interpolation
+// changes reach sounding notes; start and reverse matter only at the next note.
+void SamplerVoice::takeSettings() {
+    const Sampler& patch = *owner_;
+    playback.startPosition = patch.startPosition;
+    playback.loopStartFraction = patch.loopStart;
+    playback.loopLengthFraction = patch.loopLength;
+    playback.loopMode = patch.loopMode;
+    playback.interpolation = patch.interpolation;
+    playback.reverse = patch.reverse;
+}
+
 void SamplerVoice::startNote(int newNote, int velocity, float newDetune, float newPan) {
     Voice::startNote(newNote, velocity, newDetune, newPan);
     const Sampler& patch = *owner_;
@@ -18,12 +30,7 @@ void SamplerVoice::startNote(int newNote, int velocity, float newDetune, float n
     filter.trigger();
     playback.data = patch.sample != nullptr ? patch.sample->samples : nullptr;
     playback.length = patch.sample != nullptr ? patch.sample->sampleCount : 0;
-    playback.startPosition = patch.startPosition;
-    playback.loopStartFraction = patch.loopStart;
-    playback.loopLengthFraction = patch.loopLength;
-    playback.loopMode = patch.loopMode;
-    playback.interpolation = patch.interpolation;
-    playback.reverse = patch.reverse;
+    takeSettings();
     playback.backwards = patch.reverse;
     playback.playing = true;
     // In double throughout: the start is widened before 1 - start is formed.
@@ -44,12 +51,7 @@ void SamplerVoice::render(double, float* const* out, int frames) {
     const Sampler& patch = *owner_;
     filterState.setMode(patch.filterMode);
     filterState.setDamping(patch.filterDamping);
-    playback.startPosition = patch.startPosition;
-    playback.loopStartFraction = patch.loopStart;
-    playback.loopLengthFraction = patch.loopLength;
-    playback.loopMode = patch.loopMode;
-    playback.interpolation = patch.interpolation;
-    playback.reverse = patch.reverse;
+    takeSettings();
     playback.deriveLoopPoints();
     const float gain = VolumeCurve(patch.volume) * velocityGain;
     const float left = rtSqrtF(1.0f - pan);

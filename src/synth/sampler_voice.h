@@ -26,5 +26,8 @@ class SamplerVoice final : public Voice {
     float velocityGain = 0.0f;
 
   private:
+    // The owner's playback settings copied into the playback.
+    void takeSettings();
+
     Sampler* owner_;
 };

@@ -41,6 +41,25 @@ std::string wavBytes(const std::vector<int16_t>& samples, uint16_t channels, uin
     return out;
 }
 
+// The same sound with its format in the extensible form: a 40-byte 'fmt ' chunk whose
+// subformat GUID holds the tag.
+std::string extensibleWav(const std::string& plain, uint16_t subformat = 1) {
+    std::string out = plain.substr(0, 20);
+    out[16] = 40;
+    out += plain.substr(20, 16);
+    out[20] = static_cast<char>(0xfe);
+    out[21] = static_cast<char>(0xff);
+    const char tail[] = "\x16\x00\x10\x00\x04\x00\x00\x00";  // 22 more bytes, 16 valid bits, centre
+    out.append(tail, 8);
+    out.push_back(static_cast<char>(subformat));
+    out.push_back(static_cast<char>(subformat >> 8));
+    out.append("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 14);
+    out += plain.substr(36);
+    const uint32_t riff = static_cast<uint32_t>(out.size() - 8);
+    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<char>(riff >> (8 * i));
+    return out;
+}
+
 // Samples of a 16-bit mono WAV as written by the tools (44-byte header).
 std::vector<int16_t> samplesOf(const std::string& wav, size_t headerBytes = 44) {
     std::vector<int16_t> s((wav.size() - headerBytes) / 2);
@@ -106,6 +125,12 @@ TEST_F(SampleToolTest, EncodedToneDecodesRecognisablyAndThePlayerPlaysIt) {
                              "\nloop_mode=0.5\n", "\namp_release=0.100000001\n", "\nglide_time=0\n"})
         EXPECT_NE(info.find(line), std::string::npos) << line << "\nin:\n" << info;
 
+    // The extensible form of the same WAV makes the same block.
+    write("tone-ext.wav", extensibleWav(wavBytes(original, 1, 22050)));
+    ASSERT_EQ(run(VEXLIT_SAMPLE_TOOL, "encode tone-ext.wav -o ext.blk --set loop_mode=0.5 --set amp_release=0.1"), 0)
+        << read("err.txt");
+    EXPECT_EQ(read("ext.blk"), read("tone.blk"));
+
     ASSERT_EQ(run(VEXLIT_SAMPLE_TOOL, "decode tone.blk -o back.wav"), 0) << read("err.txt");
     const std::string back = read("back.wav");
     ASSERT_EQ(back.size(), 44u + 2 * 8960);
@@ -137,8 +162,12 @@ TEST_F(SampleToolTest, EncodedToneDecodesRecognisablyAndThePlayerPlaysIt) {
 TEST_F(SampleToolTest, ErrorsAreOneLineAndLeaveNothing) {
     write("stereo.wav", wavBytes(std::vector<int16_t>(640), 2, 44100));
     write("eight.wav", wavBytes(std::vector<int16_t>(320), 1, 44100, 8));
-    write("mono.wav", wavBytes(std::vector<int16_t>(640), 1, 44100));
     write("text.wav", "not a sound");
+    const std::string mono = wavBytes(std::vector<int16_t>(640), 1, 44100);
+    write("mono.wav", mono);
+    write("cut.wav", mono.substr(0, 300));
+    write("brief.wav", wavBytes(std::vector<int16_t>(159), 1, 44100));
+    write("float.wav", extensibleWav(mono, 3));
     ASSERT_EQ(run(VEXLIT_SAMPLE_TOOL, "encode mono.wav -o good.blk"), 0) << read("err.txt");
     const std::string good = read("good.blk");
     std::string longer = good + "????";
@@ -159,6 +188,11 @@ TEST_F(SampleToolTest, ErrorsAreOneLineAndLeaveNothing) {
         {"encode eight.wav -o out.blk", "eight.wav is 1-channel 8-bit (format 1), not 16-bit mono PCM"},
         {"encode text.wav -o out.blk", "text.wav: not a RIFF/WAVE file"},
         {"encode missing.wav -o out.blk", "cannot read missing.wav: No such file or directory"},
+        {"encode cut.wav -o out.blk", "cut.wav: the 'data' chunk runs past the end of the file"},
+        {"encode brief.wav -o out.blk", "brief.wav holds 159 samples; the sampler plays nothing of fewer than 160"},
+        {"encode float.wav -o out.blk", "float.wav is 1-channel 16-bit (format 3), not 16-bit mono PCM"},
+        {"encode mono.wav -o nowhere/out.blk", "cannot write nowhere/out.blk"},
+        {"decode good.blk -o nowhere/out.wav", "cannot write nowhere/out.wav"},
         {"encode mono.wav -o out.blk --set nonsense=1", "unknown sampler parameter 'nonsense'"},
         {"encode mono.wav -o out.blk --set volume=2", "value of volume must be a number from 0 to 1, not '2'"},
         {"encode mono.wav", "encode needs -o OUTPUT"},

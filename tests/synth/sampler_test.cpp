@@ -249,6 +249,31 @@ TEST(Sampler, VelocityScalesTheLevel) {
     EXPECT_GT(peak, 0.01f);
 }
 
+// The stepped parameters read back the step they landed on, not the value given.
+TEST(Sampler, SteppedParametersReadBackTheirStep) {
+    struct Case {
+        int index;
+        float set, readBack;
+    };
+    const Case cases[] = {
+        {P::kLoopMode, 0.49f, 0.0f},      {P::kLoopMode, 0.7f, 0.5f},          {P::kLoopMode, 1.0f, 1.0f},
+        {P::kInterpolation, 0.99f, 0.0f}, {P::kInterpolation, 1.0f, 1.0f},     {P::kReverse, 0.49f, 0.0f},
+        {P::kReverse, 0.5f, 1.0f},        {P::kVoiceMode, 0.99f, 0.0f},        {P::kVoiceMode, 1.5f, 1.0f},
+        {P::kVoiceMode, 2.0f, 2.0f},      {P::kFilterMode, 0.5f, 0.33333334f}, {P::kUnisonCount, 0.1f, 0.06666667f},
+    };
+    for (const Case& c : cases) {
+        Device* sampler = makeDevice(kSamplerType, {{c.index, c.set}});
+        EXPECT_EQ(sampler->getParameter(c.index), c.readBack) << Sampler::kParameterNames[c.index] << " " << c.set;
+        sampler->destroy(1);
+    }
+    // Other indices set nothing and read parameter 0.
+    Device* sampler = makeDevice(kSamplerType, {{P::kAmpAttack, 0.5f}, {26, 0.9f}, {-1, 0.9f}});
+    EXPECT_EQ(sampler->getParameter(26), sampler->getParameter(P::kAmpAttack));
+    EXPECT_EQ(sampler->getParameter(-1), sampler->getParameter(P::kAmpAttack));
+    for (int i = 1; i < Sampler::kParameterCount; ++i) EXPECT_NE(sampler->getParameter(i), 0.9f) << i;
+    sampler->destroy(1);
+}
+
 TEST(Sampler, SavedBlockLoadsBackUnchanged) {
     const std::vector<uint8_t> gsm = gsmBytes(1690);
     std::vector<float> values(26);

@@ -4,12 +4,13 @@
 //   vexlit-sample decode IN.blk -o OUT.wav
 //   vexlit-sample info IN.blk
 //
-// encode takes a 16-bit mono PCM WAV at any rate and writes a complete block: the sound as
-// GSM 6.10 in 65-byte blocks of 320 samples, Q = the WAV's data length in bytes, and the
-// 26 parameters, each as given by --set (a name from info or vexlit-synth --type 12 --list,
-// or an index; normalised 0..1) or else the sampler's default as it reads back. decode
-// writes the sample as the sampler expands it: the decoder's 16-bit values at the record's
-// rate. info prints the block's lengths, its record and its parameters, one per line.
+// encode takes a 16-bit mono PCM WAV at any rate (160 samples at least: the sampler expands
+// nothing of fewer) and writes a complete block: the sound as GSM 6.10 in 65-byte blocks of
+// 320 samples, Q = the WAV's data length in bytes, and the 26 parameters, each as given by
+// --set (a name from info or vexlit-synth --type 12 --list, or an index; normalised 0..1)
+// or else the sampler's default as it reads back. decode writes the sample as the sampler
+// expands it: the decoder's 16-bit values at the record's rate. info prints the block's
+// lengths, its record and its parameters, one per line.
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -112,6 +113,11 @@ int encode(const std::string& in, const std::string& out, const std::vector<std:
     if (wav.formatTag != 1 || wav.channels != 1 || wav.bitsPerSample != 16)
         return fail(in + " is " + std::to_string(wav.channels) + "-channel " + std::to_string(wav.bitsPerSample) +
                     "-bit (format " + std::to_string(wav.formatTag) + "), not 16-bit mono PCM");
+    // The sampler decodes as many blocks as fit in twice Q bytes of PCM, 640 bytes each: a
+    // sound shorter than that would make a block that plays nothing.
+    if (wav.samples.size() < 160)
+        return fail(in + " holds " + std::to_string(wav.samples.size()) +
+                    " samples; the sampler plays nothing of fewer than 160");
     const std::string block = buildSamplerBlock(encodeGsm(wav.samples), wav.dataBytes, wav.rate, parameters);
     if (!writeOutput(out, block, error)) return fail(error);
     return 0;
@@ -133,10 +139,7 @@ int decode(const std::string& in, const std::string& out) {
     std::string bytes, error;
     SamplerBlock block;
     if (!loadBlock(in, bytes, block, error)) return fail(error);
-    const bool packed = block.formatTag == 49 && block.channels == 1 && block.blockAlign == 65 &&
-                        block.extra.size() >= 2 && static_cast<uint8_t>(block.extra[0]) == 0x40 &&
-                        static_cast<uint8_t>(block.extra[1]) == 0x01;
-    if (!packed)
+    if (!GsmSample::decodable(reinterpret_cast<const uint8_t*>(block.record.data())))
         return fail(in + ": its record (format " + std::to_string(block.formatTag) + ", " +
                     std::to_string(block.channels) + " channels, block align " + std::to_string(block.blockAlign) +
                     ") is not GSM 6.10 mono in 65-byte blocks of 320 samples");

@@ -1,5 +1,6 @@
 // GSM 6.10 decoding on Linux through libgsm, in the WAV-style packing: each 65-byte block
-// holds two 160-sample frames of 33 and 32 bytes.
+// holds two 160-sample frames of 260 bits, which libgsm reads as 33 bytes and then 32 (the
+// 33rd byte carries the end of the first frame and the start of the second).
 #include "platform/gsm_decoder.h"
 
 #include <gsm.h>

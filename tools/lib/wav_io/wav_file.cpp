@@ -29,6 +29,17 @@ void put(char*& out, const char (&tag)[5]) {
     for (int i = 0; i < 4; ++i) *out++ = tag[i];
 }
 
+// The extensible form names its format in a subformat GUID whose first two bytes are the
+// plain tag; many tools write it for ordinary PCM too.
+uint16_t formatTagOf(std::string_view format) {
+    constexpr uint16_t kExtensible = 0xfffe;
+    static constexpr char kGuidTail[] = "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71";
+    const uint16_t tag = get16(format, 0);
+    if (tag != kExtensible || format.size() < 40 || format.substr(26, 14) != std::string_view(kGuidTail, 14))
+        return tag;
+    return get16(format, 24);
+}
+
 }  // namespace
 
 bool parseWav(std::string_view bytes, Pcm& out, std::string& reason) {
@@ -51,7 +62,7 @@ bool parseWav(std::string_view bytes, Pcm& out, std::string& reason) {
                 reason = "the 'fmt ' chunk is too short";
                 return false;
             }
-            out.formatTag = get16(bytes, body);
+            out.formatTag = formatTagOf(bytes.substr(body, size));
             out.channels = get16(bytes, body + 2);
             out.rate = get32(bytes, body + 4);
             out.bitsPerSample = get16(bytes, body + 14);

@@ -10,7 +10,7 @@
 namespace wav_io {
 
 struct Pcm {
-    uint16_t formatTag = 0;  // 1 for PCM
+    uint16_t formatTag = 0;  // 1 for PCM, also when the extensible form says so
     uint16_t channels = 0;
     uint32_t rate = 0;
     uint16_t bitsPerSample = 0;
