@@ -28,7 +28,9 @@ const char kLineVertexShader[] =
 // One line with adjacency in (vertices 1 and 2 are the segment, 0 and 3 its neighbours), one
 // mitred quad out, cut to the progress window [lineProgress.x, lineProgress.y], plus up to two
 // turtle markers of 10 vertices each. A strip's first and last segments meet neighbours that
-// fold straight back (the builder mirrors them), which ends the ribbon square there.
+// fold straight back (the builder mirrors them), which ends the ribbon square there. The
+// markers point along the uncut segment: a cut of zero length (the head exactly on a
+// segment's start) has no direction of its own.
 const char kLineGeometryShader[] =
     "#version 460 core\n"
     "layout(lines_adjacency) in;\n"
@@ -92,6 +94,8 @@ const char kLineGeometryShader[] =
     "    float tail = lineProgress.x;\n"
     "    float head = lineProgress.y;\n"
     "    if (head < pr1 || tail > pr2) return;\n"
+    "    vec2 along = normalize(p2 - p1);\n"
+    "    vec2 across = vec2(-along.y, along.x);\n"
     "    bool headMarker = false;\n"
     "    bool tailMarker = false;\n"
     "    if (tail > pr1 && tail <= pr2) {\n"
@@ -127,8 +131,8 @@ const char kLineGeometryShader[] =
     "    emitAt(p2 + f, endColor);\n"
     "    emitAt(p2 - f, endColor);\n"
     "    EndPrimitive();\n"
-    "    if (headMarker) turtleMarker(p2, a, m, endThickness, endColor);\n"
-    "    if (tailMarker) turtleMarker(p1, a, m, startThickness, startColor);\n"
+    "    if (headMarker) turtleMarker(p2, along, across, endThickness, endColor);\n"
+    "    if (tailMarker) turtleMarker(p1, along, across, startThickness, startColor);\n"
     "}\n";
 
 const char kLineFragmentShader[] =

@@ -236,6 +236,43 @@ TEST_F(LineRendererTest, CutEndsCarryTheirMarkers) {
     }
 }
 
+TEST_F(LineRendererTest, MarkerOnAZeroLengthCutPointsAlongTheSegment) {
+    // An L of 0.05 thickness: right from (-0.8, 0) to (0, 0) at progress 0.8, then up to
+    // (0, 0.8). A head exactly at the second segment's start, or a tail exactly at the first
+    // one's end, cuts that segment to nothing; its marker (0.5 long, 0.325 wide) still sits at
+    // the corner, pointing the way the uncut segment runs: up for the head, right for the tail.
+    struct ZeroCutCase {
+        const char* what;
+        float tail, head;
+        bool tailMark, headMark;
+        bool up;  // the marker points up; otherwise right
+    };
+    constexpr ZeroCutCase kCases[] = {
+        {"head at the second segment's start", 0.0f, 0.8f, false, true, true},
+        {"tail at the first segment's end", 0.8f, 1.6f, true, false, false},
+    };
+    for (const ZeroCutCase& c : kCases) {
+        Item item(1.0f);
+        LineRenderer& renderer = item.renderer;
+        LineBuilder& builder = item.builder;
+        builder.thickness = 0.05f;
+        builder.moveTo({-0.8f, 0.0f, 0.0f});
+        builder.lineTo({0.0f, 0.0f, 0.0f});
+        builder.lineTo({0.0f, 0.8f, 0.0f});
+        builder.penUp();  // no strip-end marker
+        builder.tailMark = c.tailMark;
+        builder.headMark = c.headMark;
+        renderer.lineProgress[0] = c.tail;
+        renderer.lineProgress[1] = c.head;
+        const std::vector<Rgba8> pixels = drawOnBlack(item);
+        // Inside the band across each marker, beside the L's arms, where no ribbon reaches.
+        const int up = litIn(pixels, 0.06f, 0.085f, 0.17f, 0.23f);
+        const int right = litIn(pixels, 0.17f, 0.23f, -0.085f, -0.06f);
+        EXPECT_EQ(up > 0, c.up) << c.what;
+        EXPECT_EQ(right > 0, !c.up) << c.what;
+    }
+}
+
 TEST_F(LineRendererTest, StripsShareOneDrawAndStaySeparate) {
     Item item(1.0f);
     LineRenderer& renderer = item.renderer;
