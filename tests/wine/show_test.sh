@@ -54,28 +54,36 @@ expect_exit_zero() {
 
 rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
 
-# The screenshot taken at about show time T is the show: it is closer to the offline capture of
-# some moment within a second of T than to the capture of a moment far off.
-expect_matches_capture() {  # screenshot, T
-    local shot=$1 T=$2 best=1 far
-    for dt in -1 -0.5 -0.25 0 0.25 0.5 1; do
-        local t
-        t=$(awk -v a="$T" -v b="$dt" 'BEGIN { t = a + b; if (t < 0) t = 0; print t }')
-        "$capture" --time "$t" --size 640x480 --out "$work/capture.png" || fail "vexlit-capture failed at $t s"
-        best=$(awk -v a="$best" -v b="$(rmse "$shot" "$work/capture.png")" 'BEGIN { print (b < a) ? b : a }')
-    done
-    far=$(awk -v a="$T" 'BEGIN { print (a + 40) % 150 }')
-    "$capture" --time "$far" --size 640x480 --out "$work/capture.png" || fail "vexlit-capture failed at $far s"
-    far=$(rmse "$shot" "$work/capture.png")
-    echo "screenshot at $T s: RMSE $best against the capture near that time, $far against $(awk -v a="$T" 'BEGIN { print (a + 40) % 150 }') s"
-    awk -v b="$best" -v f="$far" 'BEGIN { exit !(b < 0.12 && b < 0.5 * f) }' ||
-        fail "the screenshot at $T s does not look like the show at that time"
-}
+mean_of() { convert "$1" -colorspace gray -format '%[fx:mean]' info:; }
 
-expect_shows_something() {  # screenshot
-    local mean
-    mean=$(convert "$1" -colorspace gray -format '%[fx:mean]' info:)
-    awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "the window shows no picture (mean $mean)"
+# The screenshot taken at about show time T is the show: it is close to the offline capture of
+# some moment within a second of T, and, where the show looks different 40 s later, closer to
+# that than to the capture of the far moment. Where the show draws something at T, the
+# screenshot is not black.
+expect_matches_capture() {  # screenshot, T
+    local shot=$1 T=$2 best=1 t r far far_time distinct
+    for dt in -1 -0.5 -0.25 0 0.25 0.5 1; do
+        t=$(awk -v a="$T" -v b="$dt" 'BEGIN { t = a + b; if (t < 0) t = 0; print t }')
+        "$capture" --time "$t" --size 640x480 --out "$work/near.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $t s"
+        r=$(rmse "$shot" "$work/near.png")
+        if awk -v r="$r" -v b="$best" 'BEGIN { exit !(r < b) }'; then
+            best=$r
+            cp "$work/near.png" "$work/best.png"
+        fi
+    done
+    far_time=$(awk -v a="$T" 'BEGIN { print (a + 40) % 150 }')
+    "$capture" --time "$far_time" --size 640x480 --out "$work/far.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $far_time s"
+    far=$(rmse "$shot" "$work/far.png")
+    distinct=$(rmse "$work/best.png" "$work/far.png")
+    echo "screenshot at $T s: RMSE $best against the capture near that time, $far against $far_time s"
+    awk -v b="$best" 'BEGIN { exit !(b < 0.12) }' || fail "the screenshot at $T s does not look like the show at that time"
+    if awk -v d="$distinct" 'BEGIN { exit !(d > 0.1) }'; then
+        awk -v b="$best" -v f="$far" 'BEGIN { exit !(b < 0.5 * f) }' ||
+            fail "the screenshot at $T s looks as much like the show at $far_time s"
+    fi
+    if awk -v m="$(mean_of "$work/best.png")" 'BEGIN { exit !(m > 0.02) }'; then
+        awk -v m="$(mean_of "$shot")" 'BEGIN { exit !(m > 0.02) }' || fail "the window shows no picture at $T s"
+    fi
 }
 
 case "$mode" in
@@ -84,7 +92,8 @@ case "$mode" in
         geometry=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
         [ "$geometry" = "640x480" ] || fail "window geometry $geometry, expected 640x480"
         import -window "$id" "$work/frame.png" || fail "no screenshot"
-        expect_shows_something "$work/frame.png"
+        # The opening entry fills the window with its grey dial background.
+        awk -v m="$(mean_of "$work/frame.png")" 'BEGIN { exit !(m > 0.1) }' || fail "the window shows no picture"
         expect_no_error_box "running"
         xdotool key --window "$id" Escape
         expect_exit_zero "Escape" 100
@@ -92,11 +101,10 @@ case "$mode" in
         ;;
     --to-the-end)
         start_show
-        for T in 20 40 100; do
+        for T in 6 40 100 140; do
             while awk -v n="$(since_shown)" -v T="$T" 'BEGIN { exit !(n < T) }'; do sleep 0.05; done
             import -window "$id" "$work/shot$T.png" || fail "no screenshot at $T s"
             expect_no_error_box "at $T s"
-            expect_shows_something "$work/shot$T.png"
             expect_matches_capture "$work/shot$T.png" "$T"
         done
         expect_exit_zero "playing out" 900

@@ -1,66 +1,60 @@
-// Windows display devices: EnumDisplayDevicesA for the attached adapters (mirroring drivers
-// left out), EnumDisplaySettingsA for their current modes, the work area of the desktop.
-#include "platform/displays.h"
-
+// Windows displays: EnumDisplayDevicesA in the system's numbering, EnumDisplaySettingsA for a
+// device's current mode, the primary desktop's work area, and the frame AdjustWindowRectEx
+// adds to the show's windowed style.
 #include <windows.h>
+
+#include "platform/displays.h"
 
 namespace {
 
+constexpr DWORD kWindowedStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kWindowedExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+
+// The system's texts fit the seam's fields (32 and 128 bytes into 64 and 192).
 void copyText(char* to, uint32_t capacity, const char* from) {
     uint32_t i = 0;
-    for (; from[i] != '\0'; ++i) {
-        if (i + 1 == capacity) {
-            to[0] = '\0';  // a name that does not fit is left empty rather than cut
-            return;
-        }
-        to[i] = from[i];
-    }
+    for (; from[i] != '\0' && i + 1 < capacity; ++i) to[i] = from[i];
     to[i] = '\0';
 }
 
-constexpr DWORD kDesktopWindowedStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kDesktopWindowedExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+struct Win32Displays final : DisplaySource {
+    bool device(uint32_t n, DisplayDevice* out) override {
+        DISPLAY_DEVICEA device = {};
+        device.cb = sizeof device;
+        if (!EnumDisplayDevicesA(nullptr, n, &device, EDD_GET_DEVICE_INTERFACE_NAME)) return false;
+        *out = {};
+        copyText(out->name, sizeof out->name, device.DeviceName);
+        copyText(out->description, sizeof out->description, device.DeviceString);
+        out->primary = (device.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE) != 0;
+        out->attachedToDesktop = (device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) != 0;
+        out->mirroring = (device.StateFlags & DISPLAY_DEVICE_MIRRORING_DRIVER) != 0;
+        return true;
+    }
+
+    bool currentMode(const char* deviceName, DisplayMode* out) override {
+        DEVMODEA mode = {};
+        mode.dmSize = sizeof mode;
+        if (!EnumDisplaySettingsA(deviceName, ENUM_CURRENT_SETTINGS, &mode)) return false;
+        *out = {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel, mode.dmDisplayFrequency};
+        return true;
+    }
+
+    DisplayRect workArea() override {
+        RECT area = {};
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+        return {area.left, area.top, area.right, area.bottom};
+    }
+
+    void windowFrame(int32_t* extraWidth, int32_t* extraHeight) override {
+        RECT frame = {0, 0, 0, 0};
+        AdjustWindowRectEx(&frame, kWindowedStyle, FALSE, kWindowedExStyle);
+        *extraWidth = frame.right - frame.left;
+        *extraHeight = frame.bottom - frame.top;
+    }
+};
+
+Win32Displays displays;
 
 }  // namespace
 
-uint32_t displayEnumerate(DisplayDevice* devices, uint32_t capacity) {
-    RECT workArea = {};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
-    uint32_t count = 0;
-    for (DWORD n = 0; n < 999; ++n) {
-        DISPLAY_DEVICEA device = {};
-        device.cb = sizeof device;
-        if (!EnumDisplayDevicesA(nullptr, n, &device, EDD_GET_DEVICE_INTERFACE_NAME)) break;
-        const DWORD attachedMask = DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | DISPLAY_DEVICE_MIRRORING_DRIVER;
-        if ((device.StateFlags & attachedMask) != DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) continue;
-        const bool primary = (device.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE) != 0;
-        if (count < capacity) {
-            // The primary device goes first: swap it into place.
-            uint32_t slot = count;
-            if (primary && count > 0) {
-                devices[count] = devices[0];
-                slot = 0;
-            }
-            DisplayDevice& out = devices[slot];
-            out = {};
-            copyText(out.name, sizeof out.name, device.DeviceName);
-            copyText(out.description, sizeof out.description, device.DeviceString);
-            out.primary = primary;
-            DEVMODEA mode = {};
-            mode.dmSize = sizeof mode;
-            if (EnumDisplaySettingsA(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode)) {
-                out.current = {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel, mode.dmDisplayFrequency};
-            }
-            if (primary) out.workArea = {workArea.left, workArea.top, workArea.right, workArea.bottom};
-        }
-        ++count;
-    }
-    return count;
-}
-
-void windowFrameSize(uint32_t* extraWidth, uint32_t* extraHeight) {
-    RECT frame = {0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, kDesktopWindowedStyle, FALSE, kDesktopWindowedExStyle);
-    *extraWidth = static_cast<uint32_t>(frame.right - frame.left);
-    *extraHeight = static_cast<uint32_t>(frame.bottom - frame.top);
-}
+DisplaySource* systemDisplays() { return &displays; }
