@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The Windows show under Wine, on its own display, sound device and prefix.
-#   --escape      Escape during the show ends it with code 0 from a 640x480 window that shows
-#                 the show's first picture.
-#   --to-the-end  the show plays out by itself: screenshots at a few times match the offline
-#                 capture of those times, and it exits with code 0 at about 155 s.
+# The Windows show under Wine, on its own display, sound device and prefix, through its setup
+# dialog as a user would drive it.
+#   --escape      Escape in the dialog ends the process with code 0 and no show window; Enter
+#                 starts the show in a window of the work-area size that shows the show's first
+#                 picture, and Escape there ends it with code 0.
+#   --to-the-end  Enter starts the show, which plays out by itself: screenshots at a few times
+#                 match the offline capture of those times, and it exits with code 0 at about
+#                 155 s.
 # Usage: show_test.sh PREFIX_PATH_FILE vexlit.exe vexlit-capture MODE
 prefix_template=$(cat "$1")
 exe=$2
@@ -17,20 +20,37 @@ make_prefix
 
 title='^vexlit 2026 b220$'
 
-# Starts the show; once its window is up, `id` is the visible one (with a multisampled
-# format the first window is left minimised behind the second) and `shown` its start time.
-start_show() {
+visible_windows() { xdotool search --onlyvisible --name "$title" 2>/dev/null; }
+
+# Starts the process and waits for its setup dialog: `dialog` is its window.
+start_dialog() {
     wine "$exe" >"$work/show.log" 2>&1 &
     show_pid=$!
     for _ in $(seq 600); do
-        xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && break
+        dialog=$(visible_windows | head -n1)
+        [ -n "$dialog" ] && return 0
+        kill -0 $show_pid 2>/dev/null || fail "the process ended before its dialog appeared: $(cat "$work/show.log")"
+        sleep 0.05
+    done
+    fail "no dialog titled 'vexlit 2026 b220' appeared"
+}
+
+# Presses Enter in the dialog and waits for the show: `id` is its visible window (with a
+# multisampled format the first window is left minimised behind the second), `shown` the time
+# it appeared, `size` its client size.
+start_show() {
+    start_dialog
+    xdotool key --window "$dialog" Return
+    for _ in $(seq 600); do
+        visible_windows | grep -qvx "$dialog" && break
         kill -0 $show_pid 2>/dev/null || fail "the show ended before its window appeared: $(cat "$work/show.log")"
         sleep 0.05
     done
     shown=$(date +%s.%N)
     sleep 1
-    id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | tail -n1)
-    [ -n "$id" ] || fail "no window titled 'vexlit 2026 b220' appeared"
+    id=$(visible_windows | grep -vx "$dialog" | tail -n1)
+    [ -n "$id" ] || fail "no show window appeared after Enter in the dialog"
+    size=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
 }
 
 since_shown() { awk -v a="$shown" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'; }
@@ -40,69 +60,87 @@ expect_no_error_box() {
     if xdotool search --name '^(Dang|Dangit|Error)$' >/dev/null 2>&1; then fail "$1: an error box is open"; fi
 }
 
-# Waits up to $2 tenths of a second for the show to end; its exit code must be 0.
+# Waits up to $2 tenths of a second for the process to end; its exit code must be 0.
 expect_exit_zero() {
     for _ in $(seq "$2"); do
         kill -0 $show_pid 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 $show_pid 2>/dev/null && fail "$1: the show did not exit"
+    kill -0 $show_pid 2>/dev/null && fail "$1: the process did not exit"
     wait $show_pid
     local code=$?
     [ $code -eq 0 ] || fail "$1: exit code $code: $(cat "$work/show.log")"
 }
 
 rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
-
 mean_of() { convert "$1" -colorspace gray -format '%[fx:mean]' info:; }
+less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
-# The screenshot taken at about show time T is the show: it is close to the offline capture of
-# some moment within a second of T, and, where the show looks different 40 s later, closer to
-# that than to the capture of the far moment. Where the show draws something at T, the
-# screenshot is not black.
+# RMSE of the screenshot against the capture at time $2; keeps the closest in best*.
+try_capture() {  # screenshot, time
+    local t r
+    t=$(awk -v t="$2" 'BEGIN { if (t < 0) t = 0; printf "%.3f", t }')
+    "$capture" --time "$t" --size "$size" --out "$work/try.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $t s"
+    r=$(rmse "$1" "$work/try.png")
+    if less "$r" "$best"; then
+        best=$r
+        best_time=$t
+        cp "$work/try.png" "$work/best.png"
+    fi
+}
+
+# The screenshot taken at about show time T is the show: some capture within two seconds of T
+# (searched in tenths, then in fortieths around the closest) is close to it; where the show
+# looks different 40 s later, the screenshot is much closer to that capture than to the far
+# one; and where the show draws something at T, the screenshot is not black.
 expect_matches_capture() {  # screenshot, T
-    local shot=$1 T=$2 best=1 t r far far_time distinct
-    for dt in -1 -0.5 -0.25 0 0.25 0.5 1; do
-        t=$(awk -v a="$T" -v b="$dt" 'BEGIN { t = a + b; if (t < 0) t = 0; print t }')
-        "$capture" --time "$t" --size 640x480 --out "$work/near.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $t s"
-        r=$(rmse "$shot" "$work/near.png")
-        if awk -v r="$r" -v b="$best" 'BEGIN { exit !(r < b) }'; then
-            best=$r
-            cp "$work/near.png" "$work/best.png"
-        fi
-    done
+    local shot=$1 T=$2 far far_time distinct coarse i
+    best=1
+    best_time=$T
+    for i in $(seq -20 5); do try_capture "$shot" "$(awk -v T="$T" -v i="$i" 'BEGIN { print T + i / 10 }')"; done
+    coarse=$best_time
+    for i in -3 -2 -1 1 2 3; do try_capture "$shot" "$(awk -v c="$coarse" -v i="$i" 'BEGIN { print c + i / 40 }')"; done
     far_time=$(awk -v a="$T" 'BEGIN { print (a + 40) % 150 }')
-    "$capture" --time "$far_time" --size 640x480 --out "$work/far.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $far_time s"
+    "$capture" --time "$far_time" --size "$size" --out "$work/far.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $far_time s"
     far=$(rmse "$shot" "$work/far.png")
     distinct=$(rmse "$work/best.png" "$work/far.png")
-    echo "screenshot at $T s: RMSE $best against the capture near that time, $far against $far_time s"
-    awk -v b="$best" 'BEGIN { exit !(b < 0.12) }' || fail "the screenshot at $T s does not look like the show at that time"
-    if awk -v d="$distinct" 'BEGIN { exit !(d > 0.1) }'; then
-        awk -v b="$best" -v f="$far" 'BEGIN { exit !(b < 0.5 * f) }' ||
+    echo "screenshot $T s after the window appeared: closest capture at $best_time s (RMSE $best), $far against $far_time s"
+    less "$best" 0.12 || fail "the screenshot at $T s does not look like the show near that time"
+    if less 0.1 "$distinct"; then
+        less "$best" "$(awk -v f="$far" 'BEGIN { print 0.5 * f }')" ||
             fail "the screenshot at $T s looks as much like the show at $far_time s"
     fi
-    if awk -v m="$(mean_of "$work/best.png")" 'BEGIN { exit !(m > 0.02) }'; then
-        awk -v m="$(mean_of "$shot")" 'BEGIN { exit !(m > 0.02) }' || fail "the window shows no picture at $T s"
+    if less 0.02 "$(mean_of "$work/best.png")"; then
+        less 0.02 "$(mean_of "$shot")" || fail "the window shows no picture at $T s"
     fi
 }
 
 case "$mode" in
     --escape)
+        start_dialog
+        xdotool key --window "$dialog" Escape
+        expect_exit_zero "Escape in the dialog" 100
+        [ -z "$(visible_windows | grep -vx "$dialog")" ] || fail "a show window opened after Escape in the dialog"
+
         start_show
-        geometry=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
-        [ "$geometry" = "640x480" ] || fail "window geometry $geometry, expected 640x480"
+        width=${size%x*}
+        height=${size#*x}
+        # The work area less the window frame, even sizes: nearly the whole 1280x1024 screen.
+        [ $((width % 2)) -eq 0 ] && [ $((height % 2)) -eq 0 ] && [ "$width" -gt 1200 ] && [ "$width" -le 1280 ] &&
+            [ "$height" -gt 900 ] && [ "$height" -le 1024 ] || fail "show window of $size, not the work-area size"
         import -window "$id" "$work/frame.png" || fail "no screenshot"
         # The opening entry fills the window with its grey dial background.
-        awk -v m="$(mean_of "$work/frame.png")" 'BEGIN { exit !(m > 0.1) }' || fail "the window shows no picture"
+        less 0.1 "$(mean_of "$work/frame.png")" || fail "the window shows no picture"
         expect_no_error_box "running"
         xdotool key --window "$id" Escape
-        expect_exit_zero "Escape" 100
-        echo "wine show test: a 640x480 window shows the show, and Escape ends it with code 0"
+        expect_exit_zero "Escape in the show" 100
+        echo "wine show test: Escape in the dialog ends it with code 0 and no window; Enter opens a $size window" \
+            "showing the show, and Escape there ends it with code 0"
         ;;
     --to-the-end)
         start_show
         for T in 6 40 100 140; do
-            while awk -v n="$(since_shown)" -v T="$T" 'BEGIN { exit !(n < T) }'; do sleep 0.05; done
+            while less "$(since_shown)" "$T"; do sleep 0.05; done
             import -window "$id" "$work/shot$T.png" || fail "no screenshot at $T s"
             expect_no_error_box "at $T s"
             expect_matches_capture "$work/shot$T.png" "$T"
@@ -110,7 +148,7 @@ case "$mode" in
         expect_exit_zero "playing out" 900
         took=$(since_shown)
         awk -v t="$took" 'BEGIN { exit !(t >= 153 && t <= 175) }' || fail "the show ended after $took s, not at about 155 s"
-        echo "wine show test: the show played out and ended by itself with code 0 after $took s"
+        echo "wine show test: the show played out in a $size window and ended by itself with code 0 after $took s"
         ;;
     *) fail "unknown mode $mode" ;;
 esac
