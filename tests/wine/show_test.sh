@@ -139,15 +139,20 @@ case "$mode" in
         ;;
     --to-the-end)
         start_show
-        for T in 6 40 100 140; do
+        # When the process ends, whatever the test is doing then.
+        (while kill -0 $show_pid 2>/dev/null; do sleep 0.1; done; date +%s.%N >"$work/ended") &
+        times="6 40 100 140"
+        for T in $times; do
             while less "$(since_shown)" "$T"; do sleep 0.05; done
             import -window "$id" "$work/shot$T.png" || fail "no screenshot at $T s"
             expect_no_error_box "at $T s"
-            expect_matches_capture "$work/shot$T.png" "$T"
         done
         expect_exit_zero "playing out" 900
-        took=$(since_shown)
-        awk -v t="$took" 'BEGIN { exit !(t >= 153 && t <= 175) }' || fail "the show ended after $took s, not at about 155 s"
+        while [ ! -s "$work/ended" ]; do sleep 0.1; done
+        took=$(awk -v a="$shown" -v b="$(cat "$work/ended")" 'BEGIN { printf "%.2f", b - a }')
+        awk -v t="$took" 'BEGIN { exit !(t >= 153 && t <= 165) }' || fail "the show ended after $took s, not at about 155 s"
+        # Compared once the show is over, so that the comparisons do not slow it down.
+        for T in $times; do expect_matches_capture "$work/shot$T.png" "$T"; done
         echo "wine show test: the show played out in a $size window and ended by itself with code 0 after $took s"
         ;;
     *) fail "unknown mode $mode" ;;
