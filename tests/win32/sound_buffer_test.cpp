@@ -1,5 +1,6 @@
 // The DirectSound looping buffer: region locks split at the wrap, and a play cursor that
-// moves with the audio played. Needs an audio device (the harness starts a null sink).
+// moves with the audio played. Needs an audio device (the harness starts a null sink); the
+// Silent case is run alone, by a second run without any sound server.
 #include "platform/sound_buffer.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ TEST(Win32SoundBuffer, LocksSplitAtTheWrapAndNowhereElse) {
         for (uint32_t i = 0; i < size2; ++i) static_cast<uint8_t*>(part2)[i] = 0;
         soundBufferUnlock(buffer, part1, size1, part2, size2);
     }
+    soundBufferDestroy(buffer);
 }
 
 TEST(Win32SoundBuffer, PlayCursorAdvancesInsideTheRing) {
@@ -49,6 +51,30 @@ TEST(Win32SoundBuffer, PlayCursorAdvancesInsideTheRing) {
     EXPECT_NE(later, first) << "the buffer does not play";
     EXPECT_LT(later, kRingBytes);
     EXPECT_EQ(later % 4, 0u) << "the cursor sits on a frame boundary";
+    soundBufferDestroy(buffer);
+}
+
+TEST(Win32SoundBufferSilent, PlaysSilentlyInRealTimeWithoutADevice) {
+    SoundBuffer* buffer = soundBufferCreate(44100, kRingBytes);
+    ASSERT_NE(buffer, nullptr);
+    const uint32_t first = soundBufferPlayCursor(buffer);
+    Sleep(200);
+    const uint32_t later = soundBufferPlayCursor(buffer);
+    // At least the time slept has played (a lower bound: a busy machine may sleep longer).
+    EXPECT_GE((later + kRingBytes - first) % kRingBytes, 150u * 176);
+    EXPECT_LT(later, kRingBytes);
+    EXPECT_EQ(later % 4, 0u);
+    void* part1 = nullptr;
+    void* part2 = nullptr;
+    uint32_t size1 = 0;
+    uint32_t size2 = 0;
+    ASSERT_TRUE(soundBufferLock(buffer, kRingBytes - 400, 1000, &part1, &size1, &part2, &size2));
+    EXPECT_EQ(size1, 400u);
+    EXPECT_EQ(size2, 600u);
+    // The two parts are the end and the start of one ring.
+    EXPECT_EQ(static_cast<uint8_t*>(part1) + 400 - kRingBytes, static_cast<uint8_t*>(part2));
+    soundBufferUnlock(buffer, part1, size1, part2, size2);
+    soundBufferDestroy(buffer);
 }
 
 }  // namespace

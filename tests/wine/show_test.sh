@@ -4,14 +4,16 @@
 #   --escape      Escape in the dialog ends the process with code 0 and no show window; Enter
 #                 starts the show in a window of the work-area size that shows the show's first
 #                 picture, and Escape there ends it with code 0.
-#   --to-the-end  Enter starts the show, which plays out by itself: screenshots at a few times
-#                 match the offline capture of those times, and it exits with code 0 at about
-#                 155 s.
-# Usage: show_test.sh PREFIX_PATH_FILE vexlit.exe vexlit-capture MODE
+#   --to-the-end  Enter starts the show with sound, which plays out by itself: the sink's
+#                 recording is the offline render of the song, screenshots at a few times match
+#                 the offline capture of those times, and it exits with code 0 at about 155 s.
+# Usage: show_test.sh PREFIX_PATH_FILE vexlit.exe vexlit-capture MODE [render_song correlate]
 prefix_template=$(cat "$1")
 exe=$2
 capture=$3
 mode=$4
+render_song=${5:-}
+correlate=${6:-}
 work=$(mktemp -d)
 source "$(dirname "$0")/wine_env.sh"
 start_xvfb
@@ -138,6 +140,10 @@ case "$mode" in
             "showing the show, and Escape there ends it with code 0"
         ;;
     --to-the-end)
+        "$render_song" "$work/reference.raw" || fail "no offline render of the song"
+        parec -d vexlit_sink.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/recording.raw" \
+            2>"$work/parec.log" &
+        rec_pid=$!
         start_show
         # When the process ends, whatever the test is doing then.
         (while kill -0 $show_pid 2>/dev/null; do sleep 0.1; done; date +%s.%N >"$work/ended") &
@@ -151,9 +157,14 @@ case "$mode" in
         while [ ! -s "$work/ended" ]; do sleep 0.1; done
         took=$(awk -v a="$shown" -v b="$(cat "$work/ended")" 'BEGIN { printf "%.2f", b - a }')
         awk -v t="$took" 'BEGIN { exit !(t >= 153 && t <= 165) }' || fail "the show ended after $took s, not at about 155 s"
+        sleep 0.5
+        kill $rec_pid
+        wait $rec_pid 2>/dev/null
+        rec_pid=""
+        "$correlate" "$work/reference.raw" "$work/recording.raw" || fail "the recording of the sink is not the song"
         # Compared once the show is over, so that the comparisons do not slow it down.
         for T in $times; do expect_matches_capture "$work/shot$T.png" "$T"; done
-        echo "wine show test: the show played out in a $size window and ended by itself with code 0 after $took s"
+        echo "wine show test: the show played the song in a $size window and ended by itself with code 0 after $took s"
         ;;
     *) fail "unknown mode $mode" ;;
 esac

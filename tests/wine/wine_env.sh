@@ -6,6 +6,7 @@ set -u
 
 wine_env_cleanup() {
     [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+    [ -n "${rec_pid:-}" ] && kill "$rec_pid" 2>/dev/null
     [ -n "${pulse_pid:-}" ] && kill "$pulse_pid" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
