@@ -7,13 +7,13 @@
 #   --to-the-end  Enter starts the show with sound, which plays out by itself: the sink's
 #                 recording is the offline render of the song, screenshots at a few times match
 #                 the offline capture of those times, and it exits with code 0 at about 155 s.
-# Usage: show_test.sh PREFIX_PATH_FILE vexlit.exe vexlit-capture MODE [render_song correlate]
+# Usage: show_test.sh PREFIX_PATH_FILE vexlit.exe vexlit-capture MODE [render_song follow_song]
 prefix_template=$(cat "$1")
 exe=$2
 capture=$3
 mode=$4
 render_song=${5:-}
-correlate=${6:-}
+follow_song=${6:-}
 work=$(mktemp -d)
 source "$(dirname "$0")/wine_env.sh"
 start_xvfb
@@ -161,7 +161,7 @@ case "$mode" in
         kill $rec_pid
         wait $rec_pid 2>/dev/null
         rec_pid=""
-        "$correlate" "$work/reference.raw" "$work/recording.raw" || fail "the recording of the sink is not the song"
+        "$follow_song" "$work/reference.raw" "$work/recording.raw" || fail "the recording of the sink is not the song"
         # Compared once the show is over, so that the comparisons do not slow it down.
         for T in $times; do expect_matches_capture "$work/shot$T.png" "$T"; done
         echo "wine show test: the show played the song in a $size window and ended by itself with code 0 after $took s"

@@ -46,6 +46,9 @@ make_prefix() {
     for reg in "$work"/prefix/*.reg; do cp --remove-destination "$prefix_template/$(basename "$reg")" "$reg"; done
     export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     export MESA_GL_VERSION_OVERRIDE=4.6COMPAT MESA_GLSL_VERSION_OVERRIDE=460
+    # Quirk: on a loaded machine the emulated sound path starves and gaps or skips; a longer
+    # server-side buffer and fewer software-renderer threads make that rarer.
+    export PULSE_LATENCY_MSEC=200 LP_NUM_THREADS=2
 }
 
 trap wine_env_cleanup EXIT
