@@ -3,7 +3,8 @@
 # dialog as a user would drive it.
 #   --escape      Escape in the dialog ends the process with code 0 and no show window; Enter
 #                 starts the show in a window of the work-area size that shows the show's first
-#                 picture, and Escape there ends it with code 0.
+#                 picture, and Escape there ends it with code 0; with Fullscreen checked the
+#                 show covers the whole screen.
 #   --to-the-end  Enter starts the show with sound, which plays out by itself: the sink's
 #                 recording is the offline render of the song, screenshots at a few times match
 #                 the offline capture of those times, and it exits with code 0 at about 155 s.
@@ -37,12 +38,12 @@ start_dialog() {
     fail "no dialog titled 'vexlit 2026 b220' appeared"
 }
 
-# Presses Enter in the dialog and waits for the show: `id` is its visible window (with a
-# multisampled format the first window is left minimised behind the second), `shown` the time
-# it appeared, `size` its client size.
+# Presses the given keys and Enter in the dialog and waits for the show: `id` is its visible
+# window (with a multisampled format the first window is left minimised behind the second),
+# `shown` the time it appeared, `size` its client size.
 start_show() {
     start_dialog
-    xdotool key --window "$dialog" Return
+    xdotool key --window "$dialog" "$@" Return
     for _ in $(seq 600); do
         visible_windows | grep -qvx "$dialog" && break
         kill -0 $show_pid 2>/dev/null || fail "the show ended before its window appeared: $(cat "$work/show.log")"
@@ -136,8 +137,18 @@ case "$mode" in
         expect_no_error_box "running"
         xdotool key --window "$id" Escape
         expect_exit_zero "Escape in the show" 100
-        echo "wine show test: Escape in the dialog ends it with code 0 and no window; Enter opens a $size window" \
-            "showing the show, and Escape there ends it with code 0"
+        windowed=$size
+
+        # Tab, Tab reaches the Fullscreen box from OK; Space checks it.
+        start_show Tab Tab space
+        position=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
+        [ "$size" = "1280x1024" ] && [ "$position" = "0,0" ] || fail "full screen gave a $size window at $position"
+        import -window "$id" "$work/frame.png" || fail "no screenshot"
+        less 0.1 "$(mean_of "$work/frame.png")" || fail "the full-screen window shows no picture"
+        xdotool key --window "$id" Escape
+        expect_exit_zero "Escape in the full-screen show" 100
+        echo "wine show test: Escape in the dialog ends it with code 0 and no window; Enter opens a $windowed window" \
+            "showing the show, Fullscreen a 1280x1024 one at 0,0, and Escape ends either with code 0"
         ;;
     --to-the-end)
         "$render_song" "$work/reference.raw" || fail "no offline render of the song"
