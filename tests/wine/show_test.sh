@@ -79,11 +79,12 @@ rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
 mean_of() { convert "$1" -colorspace gray -format '%[fx:mean]' info:; }
 less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
-# RMSE of the screenshot against the capture at time $2; keeps the closest in best*.
-try_capture() {  # screenshot, time
+# RMSE of the (reduced) screenshot against the capture at time $2 at the same reduced size;
+# keeps the closest in best*.
+try_capture() {  # reduced screenshot, time
     local t r
-    t=$(awk -v t="$2" 'BEGIN { if (t < 0) t = 0; printf "%.3f", t }')
-    "$capture" --time "$t" --size "$size" --out "$work/try.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $t s"
+    t=$(awk -v t="$2" 'BEGIN { if (t < 0) t = 0; printf "%.4f", t }')
+    "$capture" --time "$t" --size "$small" --out "$work/try.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $t s"
     r=$(rmse "$1" "$work/try.png")
     if less "$r" "$best"; then
         best=$r
@@ -92,23 +93,30 @@ try_capture() {  # screenshot, time
     fi
 }
 
-# The screenshot taken at about show time T is the show: some capture within two seconds of T
-# (searched in tenths, then in fortieths around the closest) is close to it; where the show
-# looks different 40 s later, the screenshot is much closer to that capture than to the far
+# The screenshot taken T s after the show window appeared is the show: some capture from 2.5 s
+# before T (the music clock starts a second late, and the window shows before the clock runs)
+# to 0.5 s after is close to it. Pictures that move fast match within a few hundredths of a
+# second only, so the search steps by 1/40 s and then by 1/160 s around the closest; it runs
+# at a quarter of the window's width, where a capture takes little time. Where the show looks
+# different 40 s later, the screenshot is much closer to the capture found than to the far
 # one; and where the show draws something at T, the screenshot is not black.
 expect_matches_capture() {  # screenshot, T
-    local shot=$1 T=$2 far far_time distinct coarse i
+    local shot=$1 T=$2 far far_time distinct coarse i width height
+    width=${size%x*}
+    height=${size#*x}
+    small="$((width / 4))x$((height / 4))"
+    convert "$shot" -resize "$small!" "$work/small.png"
     best=1
     best_time=$T
-    for i in $(seq -20 5); do try_capture "$shot" "$(awk -v T="$T" -v i="$i" 'BEGIN { print T + i / 10 }')"; done
+    for i in $(seq -100 20); do try_capture "$work/small.png" "$(awk -v T="$T" -v i="$i" 'BEGIN { print T + i / 40 }')"; done
     coarse=$best_time
-    for i in -3 -2 -1 1 2 3; do try_capture "$shot" "$(awk -v c="$coarse" -v i="$i" 'BEGIN { print c + i / 40 }')"; done
+    for i in -3 -2 -1 1 2 3; do try_capture "$work/small.png" "$(awk -v c="$coarse" -v i="$i" 'BEGIN { print c + i / 160 }')"; done
     far_time=$(awk -v a="$T" 'BEGIN { print (a + 40) % 150 }')
-    "$capture" --time "$far_time" --size "$size" --out "$work/far.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $far_time s"
-    far=$(rmse "$shot" "$work/far.png")
+    "$capture" --time "$far_time" --size "$small" --out "$work/far.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $far_time s"
+    far=$(rmse "$work/small.png" "$work/far.png")
     distinct=$(rmse "$work/best.png" "$work/far.png")
     echo "screenshot $T s after the window appeared: closest capture at $best_time s (RMSE $best), $far against $far_time s"
-    less "$best" 0.12 || fail "the screenshot at $T s does not look like the show near that time"
+    less "$best" 0.1 || fail "the screenshot at $T s does not look like the show near that time"
     if less 0.1 "$distinct"; then
         less "$best" "$(awk -v f="$far" 'BEGIN { print 0.5 * f }')" ||
             fail "the screenshot at $T s looks as much like the show at $far_time s"
