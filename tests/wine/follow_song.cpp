@@ -116,10 +116,10 @@ int main(int argc, char** argv) {
         }
     }
     const double share = static_cast<double>(matching) / static_cast<double>(seconds);
-    std::printf("song found %.1f ms into the recording (correlation %.4f), %.1f ms at the end; %ld of %ld seconds "
-                "match; gaps and skips %.1f ms\n",
-                first.lag * 1000.0 / kRate, first.correlation, lag * 1000.0 / kRate, matching, seconds,
-                lost * 1000.0 / kRate);
+    std::printf(
+        "song found %.1f ms into the recording (correlation %.4f), %.1f ms at the end; %ld of %ld seconds "
+        "match; gaps and skips %.1f ms\n",
+        first.lag * 1000.0 / kRate, first.correlation, lag * 1000.0 / kRate, matching, seconds, lost * 1000.0 / kRate);
     if (first.correlation < kMinimumCorrelation || share < kMinimumShare) {
         std::fprintf(stderr, "follow_song: the recording is not the song\n");
         return 1;

@@ -1,9 +1,9 @@
 // Windows displays: EnumDisplayDevicesA in the system's numbering, EnumDisplaySettingsA for a
 // device's current mode, the primary desktop's work area, and the frame AdjustWindowRectEx
 // adds to the show's windowed style.
-#include <windows.h>
-
 #include "platform/displays.h"
+
+#include <windows.h>
 
 namespace {
 
