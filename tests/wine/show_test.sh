@@ -75,16 +75,15 @@ expect_exit_zero() {
     [ $code -eq 0 ] || fail "$1: exit code $code: $(cat "$work/show.log")"
 }
 
-rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
+rmse() { compare -alpha off -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
 mean_of() { convert "$1" -colorspace gray -format '%[fx:mean]' info:; }
 less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
-# RMSE of the (reduced) screenshot against the capture at time $2 at the same reduced size;
-# keeps the closest in best*.
-try_capture() {  # reduced screenshot, time
+# RMSE of a screenshot against the capture at time $3 of size $2; keeps the closest in best*.
+try_capture() {  # screenshot, size, time
     local t r
-    t=$(awk -v t="$2" 'BEGIN { if (t < 0) t = 0; printf "%.4f", t }')
-    "$capture" --time "$t" --size "$small" --out "$work/try.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $t s"
+    t=$(awk -v t="$3" 'BEGIN { if (t < 0) t = 0; printf "%.4f", t }')
+    "$capture" --time "$t" --size "$2" --out "$work/try.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $t s"
     r=$(rmse "$1" "$work/try.png")
     if less "$r" "$best"; then
         best=$r
@@ -96,24 +95,26 @@ try_capture() {  # reduced screenshot, time
 # The screenshot taken T s after the show window appeared is the show: some capture from 2.5 s
 # before T (the music clock starts a second late, and the window shows before the clock runs)
 # to 0.5 s after is close to it. Pictures that move fast match within a few hundredths of a
-# second only, so the search steps by 1/40 s and then by 1/160 s around the closest; it runs
-# at a quarter of the window's width, where a capture takes little time. Where the show looks
-# different 40 s later, the screenshot is much closer to the capture found than to the far
-# one; and where the show draws something at T, the screenshot is not black.
+# second only: the search steps by 1/40 s at a quarter of the size, where a capture is quick,
+# then by 1/160 s around the closest at the window's size (the glow's blur is in pixels, so
+# only there is a capture the picture itself). Where the show looks different 40 s later, the
+# screenshot is much closer to the capture found than to the far one; and where the show
+# draws something at T, the screenshot is not black.
 expect_matches_capture() {  # screenshot, T
-    local shot=$1 T=$2 far far_time distinct coarse i width height
+    local shot=$1 T=$2 far far_time distinct coarse i width height small
     width=${size%x*}
     height=${size#*x}
     small="$((width / 4))x$((height / 4))"
     convert "$shot" -resize "$small!" "$work/small.png"
     best=1
     best_time=$T
-    for i in $(seq -100 20); do try_capture "$work/small.png" "$(awk -v T="$T" -v i="$i" 'BEGIN { print T + i / 40 }')"; done
+    for i in $(seq -100 20); do try_capture "$work/small.png" "$small" "$(awk -v T="$T" -v i="$i" 'BEGIN { print T + i / 40 }')"; done
     coarse=$best_time
-    for i in -3 -2 -1 1 2 3; do try_capture "$work/small.png" "$(awk -v c="$coarse" -v i="$i" 'BEGIN { print c + i / 160 }')"; done
+    best=1
+    for i in $(seq -8 8); do try_capture "$shot" "$size" "$(awk -v c="$coarse" -v i="$i" 'BEGIN { print c + i / 160 }')"; done
     far_time=$(awk -v a="$T" 'BEGIN { print (a + 40) % 150 }')
-    "$capture" --time "$far_time" --size "$small" --out "$work/far.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $far_time s"
-    far=$(rmse "$work/small.png" "$work/far.png")
+    "$capture" --time "$far_time" --size "$size" --out "$work/far.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $far_time s"
+    far=$(rmse "$shot" "$work/far.png")
     distinct=$(rmse "$work/best.png" "$work/far.png")
     echo "screenshot $T s after the window appeared: closest capture at $best_time s (RMSE $best), $far against $far_time s"
     less "$best" 0.1 || fail "the screenshot at $T s does not look like the show near that time"
