@@ -181,6 +181,7 @@ case "$mode" in
         kill $rec_pid
         wait $rec_pid 2>/dev/null
         rec_pid=""
+        grep -q "no audio output" "$work/show.log" && fail "the show found no audio output: $(cat "$work/show.log")"
         "$follow_song" "$work/reference.raw" "$work/recording.raw" || fail "the recording of the sink is not the song"
         # Compared once the show is over, so that the comparisons do not slow it down.
         for T in $times; do expect_matches_capture "$work/shot$T.png" "$T"; done

@@ -93,7 +93,13 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
     sound->bytes = bytes;
     if (openDevice(sound)) return sound;
     releaseDevice(sound);
-    OutputDebugStringA("vexlit: no DirectSound output, the show plays without sound\n");
+    // One line where a console or a debugger can see it; a window program has no stderr else.
+    static const char kNoSound[] = "vexlit: no audio output (DirectSound); the show plays without sound\n";
+    OutputDebugStringA(kNoSound);
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    if (error != nullptr && error != INVALID_HANDLE_VALUE)
+        WriteFile(error, kNoSound, sizeof kNoSound - 1, &written, nullptr);
     sound->silentRing = static_cast<uint8_t*>(rtAlloc(bytes));
     rtFill(sound->silentRing, 0, bytes);
     LARGE_INTEGER frequency;
