@@ -1,0 +1,12 @@
+// Windows process services: ExitProcess, and MessageBoxA for start-up failures (warnings
+// are top-most with the warning icon, plain boxes have only OK).
+#include "platform/process.h"
+
+#include <windows.h>
+
+void showMessageBox(const char* text, const char* caption, MessageBoxIcon icon) {
+    const UINT flags = icon == MessageBoxIcon::Warning ? MB_TOPMOST | MB_ICONWARNING : MB_OK;
+    MessageBoxA(nullptr, text, caption, flags);
+}
+
+void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }

@@ -1,0 +1,80 @@
+// The DirectSound looping buffer: region locks split at the wrap, and a play cursor that
+// moves with the audio played. Needs an audio device (the harness starts a null sink); the
+// Silent case is run alone, by a second run without any sound server.
+#include "platform/sound_buffer.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace {
+
+constexpr uint32_t kRingBytes = 176400;  // one second of 16-bit stereo at 44100 Hz
+
+TEST(Win32SoundBuffer, LocksSplitAtTheWrapAndNowhereElse) {
+    SoundBuffer* buffer = soundBufferCreate(44100, kRingBytes);
+    ASSERT_NE(buffer, nullptr) << "no DirectSound device";
+    const struct {
+        uint32_t offset, bytes, size1, size2;
+    } cases[] = {
+        {0, 1000, 1000, 0},
+        {88000, 4000, 4000, 0},
+        {kRingBytes - 400, 1000, 400, 600},
+        {kRingBytes - 1000, 1000, 1000, 0},
+    };
+    for (const auto& c : cases) {
+        void* part1 = nullptr;
+        void* part2 = reinterpret_cast<void*>(1);
+        uint32_t size1 = 0;
+        uint32_t size2 = 0;
+        ASSERT_TRUE(soundBufferLock(buffer, c.offset, c.bytes, &part1, &size1, &part2, &size2)) << c.offset;
+        EXPECT_EQ(size1, c.size1) << c.offset;
+        EXPECT_EQ(size2, c.size2) << c.offset;
+        EXPECT_NE(part1, nullptr);
+        EXPECT_EQ(part2 == nullptr, c.size2 == 0) << c.offset;
+        // Both parts are writable memory of the sizes given.
+        for (uint32_t i = 0; i < size1; ++i) static_cast<uint8_t*>(part1)[i] = 0;
+        for (uint32_t i = 0; i < size2; ++i) static_cast<uint8_t*>(part2)[i] = 0;
+        soundBufferUnlock(buffer, part1, size1, part2, size2);
+    }
+    soundBufferDestroy(buffer);
+}
+
+TEST(Win32SoundBuffer, PlayCursorAdvancesInsideTheRing) {
+    SoundBuffer* buffer = soundBufferCreate(44100, kRingBytes);
+    ASSERT_NE(buffer, nullptr) << "no DirectSound device";
+    const uint32_t first = soundBufferPlayCursor(buffer);
+    uint32_t later = first;
+    for (int i = 0; i < 100 && later == first; ++i) {
+        Sleep(20);
+        later = soundBufferPlayCursor(buffer);
+    }
+    EXPECT_NE(later, first) << "the buffer does not play";
+    EXPECT_LT(later, kRingBytes);
+    EXPECT_EQ(later % 4, 0u) << "the cursor sits on a frame boundary";
+    soundBufferDestroy(buffer);
+}
+
+TEST(Win32SoundBufferSilent, PlaysSilentlyInRealTimeWithoutADevice) {
+    SoundBuffer* buffer = soundBufferCreate(44100, kRingBytes);
+    ASSERT_NE(buffer, nullptr);
+    const uint32_t first = soundBufferPlayCursor(buffer);
+    Sleep(200);
+    const uint32_t later = soundBufferPlayCursor(buffer);
+    // At least the time slept has played (a lower bound: a busy machine may sleep longer).
+    EXPECT_GE((later + kRingBytes - first) % kRingBytes, 150u * 176);
+    EXPECT_LT(later, kRingBytes);
+    EXPECT_EQ(later % 4, 0u);
+    void* part1 = nullptr;
+    void* part2 = nullptr;
+    uint32_t size1 = 0;
+    uint32_t size2 = 0;
+    ASSERT_TRUE(soundBufferLock(buffer, kRingBytes - 400, 1000, &part1, &size1, &part2, &size2));
+    EXPECT_EQ(size1, 400u);
+    EXPECT_EQ(size2, 600u);
+    // The two parts are the end and the start of one ring.
+    EXPECT_EQ(static_cast<uint8_t*>(part1) + 400 - kRingBytes, static_cast<uint8_t*>(part2));
+    soundBufferUnlock(buffer, part1, size1, part2, size2);
+    soundBufferDestroy(buffer);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# The Windows show under Wine, on its own display, sound device and prefix, through its setup
+# dialog as a user would drive it.
+#   --escape      Escape in the dialog ends the process with code 0 and no show window; Enter
+#                 starts the show in a window of the work-area size that shows the show's first
+#                 picture, and Escape there ends it with code 0; with Fullscreen checked the
+#                 show covers the whole screen.
+#   --to-the-end  Enter starts the show with sound, which plays out by itself: the sink's
+#                 recording is the offline render of the song, screenshots at a few times match
+#                 the offline capture of those times, and it exits with code 0 at about 155 s.
+# Usage: show_test.sh PREFIX_PATH_FILE vexlit.exe vexlit-capture MODE [render_song follow_song]
+prefix_template=$(cat "$1")
+exe=$2
+capture=$3
+mode=$4
+render_song=${5:-}
+follow_song=${6:-}
+work=$(mktemp -d)
+source "$(dirname "$0")/wine_env.sh"
+start_xvfb
+start_pulse
+make_prefix
+
+title='^vexlit 2026 b220$'
+
+visible_windows() { xdotool search --onlyvisible --name "$title" 2>/dev/null; }
+
+# Starts the process and waits for its setup dialog: `dialog` is its window.
+start_dialog() {
+    wine "$exe" >"$work/show.log" 2>&1 &
+    show_pid=$!
+    for _ in $(seq 600); do
+        dialog=$(visible_windows | head -n1)
+        [ -n "$dialog" ] && return 0
+        kill -0 $show_pid 2>/dev/null || fail "the process ended before its dialog appeared: $(cat "$work/show.log")"
+        sleep 0.05
+    done
+    fail "no dialog titled 'vexlit 2026 b220' appeared"
+}
+
+# Presses the given keys and Enter in the dialog and waits for the show: `id` is its visible
+# window (with a multisampled format the first window is left minimised behind the second),
+# `shown` the time it appeared, `size` its client size.
+start_show() {
+    start_dialog
+    xdotool key --window "$dialog" "$@" Return
+    for _ in $(seq 600); do
+        visible_windows | grep -qvx "$dialog" && break
+        kill -0 $show_pid 2>/dev/null || fail "the show ended before its window appeared: $(cat "$work/show.log")"
+        sleep 0.05
+    done
+    shown=$(date +%s.%N)
+    sleep 1
+    id=$(visible_windows | grep -vx "$dialog" | tail -n1)
+    [ -n "$id" ] || fail "no show window appeared after Enter in the dialog"
+    size=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
+}
+
+since_shown() { awk -v a="$shown" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'; }
+
+# No start-up failure box ("Dang", "Dangit", "Error") is open.
+expect_no_error_box() {
+    if xdotool search --name '^(Dang|Dangit|Error)$' >/dev/null 2>&1; then fail "$1: an error box is open"; fi
+}
+
+# Waits up to $2 tenths of a second for the process to end; its exit code must be 0.
+expect_exit_zero() {
+    for _ in $(seq "$2"); do
+        kill -0 $show_pid 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 $show_pid 2>/dev/null && fail "$1: the process did not exit"
+    wait $show_pid
+    local code=$?
+    [ $code -eq 0 ] || fail "$1: exit code $code: $(cat "$work/show.log")"
+}
+
+rmse() { compare -alpha off -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
+mean_of() { convert "$1" -colorspace gray -format '%[fx:mean]' info:; }
+less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+# RMSE of a screenshot against the capture at time $3 of size $2; keeps the closest in best*.
+try_capture() {  # screenshot, size, time
+    local t r
+    t=$(awk -v t="$3" 'BEGIN { if (t < 0) t = 0; printf "%.4f", t }')
+    "$capture" --time "$t" --size "$2" --out "$work/try.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $t s"
+    r=$(rmse "$1" "$work/try.png")
+    if less "$r" "$best"; then
+        best=$r
+        best_time=$t
+        cp "$work/try.png" "$work/best.png"
+    fi
+}
+
+# The screenshot taken T s after the show window appeared is the show: some capture from 2.5 s
+# before T (the music clock starts a second late, and the window shows before the clock runs)
+# to 0.5 s after is close to it. Pictures that move fast match within a few hundredths of a
+# second only: the search steps by 1/40 s at a quarter of the size, where a capture is quick,
+# then by 1/160 s around the closest at the window's size (the glow's blur is in pixels, so
+# only there is a capture the picture itself). Where the show looks different 40 s later, the
+# screenshot is much closer to the capture found than to the far one; and where the show
+# draws something at T, the screenshot is not black.
+expect_matches_capture() {  # screenshot, T
+    local shot=$1 T=$2 far far_time distinct coarse i width height small
+    width=${size%x*}
+    height=${size#*x}
+    small="$((width / 4))x$((height / 4))"
+    convert "$shot" -resize "$small!" "$work/small.png"
+    best=1
+    best_time=$T
+    for i in $(seq -100 20); do try_capture "$work/small.png" "$small" "$(awk -v T="$T" -v i="$i" 'BEGIN { print T + i / 40 }')"; done
+    coarse=$best_time
+    best=1
+    for i in $(seq -8 8); do try_capture "$shot" "$size" "$(awk -v c="$coarse" -v i="$i" 'BEGIN { print c + i / 160 }')"; done
+    far_time=$(awk -v a="$T" 'BEGIN { print (a + 40) % 150 }')
+    "$capture" --time "$far_time" --size "$size" --out "$work/far.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $far_time s"
+    far=$(rmse "$shot" "$work/far.png")
+    distinct=$(rmse "$work/best.png" "$work/far.png")
+    echo "screenshot $T s after the window appeared: closest capture at $best_time s (RMSE $best), $far against $far_time s"
+    less "$best" 0.1 || fail "the screenshot at $T s does not look like the show near that time"
+    if less 0.1 "$distinct"; then
+        less "$best" "$(awk -v f="$far" 'BEGIN { print 0.5 * f }')" ||
+            fail "the screenshot at $T s looks as much like the show at $far_time s"
+    fi
+    if less 0.02 "$(mean_of "$work/best.png")"; then
+        less 0.02 "$(mean_of "$shot")" || fail "the window shows no picture at $T s"
+    fi
+}
+
+case "$mode" in
+    --escape)
+        start_dialog
+        xdotool key --window "$dialog" Escape
+        expect_exit_zero "Escape in the dialog" 100
+        [ -z "$(visible_windows | grep -vx "$dialog")" ] || fail "a show window opened after Escape in the dialog"
+
+        start_show
+        width=${size%x*}
+        height=${size#*x}
+        # The work area less the window frame, even sizes: nearly the whole 1280x1024 screen.
+        [ $((width % 2)) -eq 0 ] && [ $((height % 2)) -eq 0 ] && [ "$width" -gt 1200 ] && [ "$width" -le 1280 ] &&
+            [ "$height" -gt 900 ] && [ "$height" -le 1024 ] || fail "show window of $size, not the work-area size"
+        import -window "$id" "$work/frame.png" || fail "no screenshot"
+        # The opening entry fills the window with its grey dial background.
+        less 0.1 "$(mean_of "$work/frame.png")" || fail "the window shows no picture"
+        expect_no_error_box "running"
+        xdotool key --window "$id" Escape
+        expect_exit_zero "Escape in the show" 100
+        windowed=$size
+
+        # Tab, Tab reaches the Fullscreen box from OK; Space checks it.
+        start_show Tab Tab space
+        position=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
+        [ "$size" = "1280x1024" ] && [ "$position" = "0,0" ] || fail "full screen gave a $size window at $position"
+        import -window "$id" "$work/frame.png" || fail "no screenshot"
+        less 0.1 "$(mean_of "$work/frame.png")" || fail "the full-screen window shows no picture"
+        xdotool key --window "$id" Escape
+        expect_exit_zero "Escape in the full-screen show" 100
+        echo "wine show test: Escape in the dialog ends it with code 0 and no window; Enter opens a $windowed window" \
+            "showing the show, Fullscreen a 1280x1024 one at 0,0, and Escape ends either with code 0"
+        ;;
+    --to-the-end)
+        "$render_song" "$work/reference.raw" || fail "no offline render of the song"
+        parec -d vexlit_sink.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/recording.raw" \
+            2>"$work/parec.log" &
+        rec_pid=$!
+        start_show
+        # When the process ends, whatever the test is doing then.
+        (while kill -0 $show_pid 2>/dev/null; do sleep 0.1; done; date +%s.%N >"$work/ended") &
+        times="6 40 100 140"
+        for T in $times; do
+            while less "$(since_shown)" "$T"; do sleep 0.05; done
+            import -window "$id" "$work/shot$T.png" || fail "no screenshot at $T s"
+            expect_no_error_box "at $T s"
+        done
+        expect_exit_zero "playing out" 900
+        while [ ! -s "$work/ended" ]; do sleep 0.1; done
+        took=$(awk -v a="$shown" -v b="$(cat "$work/ended")" 'BEGIN { printf "%.2f", b - a }')
+        awk -v t="$took" 'BEGIN { exit !(t >= 153 && t <= 165) }' || fail "the show ended after $took s, not at about 155 s"
+        sleep 0.5
+        kill $rec_pid
+        wait $rec_pid 2>/dev/null
+        rec_pid=""
+        grep -q "no audio output" "$work/show.log" && fail "the show found no audio output: $(cat "$work/show.log")"
+        "$follow_song" "$work/reference.raw" "$work/recording.raw" || fail "the recording of the sink is not the song"
+        # Compared once the show is over, so that the comparisons do not slow it down.
+        for T in $times; do expect_matches_capture "$work/shot$T.png" "$T"; done
+        echo "wine show test: the show played the song in a $size window and ended by itself with code 0 after $took s"
+        ;;
+    *) fail "unknown mode $mode" ;;
+esac
