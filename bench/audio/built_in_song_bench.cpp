@@ -1,14 +1,16 @@
-// The built-in song itself: the whole 152 s with 1 worker and with the pool of 3, and the
-// dearest 100-frame chunk on the pool. Goals: the pool at least 50x real time, no chunk over
-// 5 % of the 2.27 ms it plays for.
+// The built-in song itself: the whole 152 s with 1 worker and with the pool of 3, the
+// dearest 100-frame chunk on the pool, and the floor the work itself sets for a chunk. Goals:
+// the pool at least 50x real time, no chunk over 5 % of the 2.27 ms it plays for.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "audio/built_in_song.h"
+#include "audio/denormal_guard.h"
 
 namespace {
 
@@ -60,5 +62,58 @@ void BM_BuiltInSongWorstChunk(benchmark::State& state) {
     state.counters["p999_share_pct"] = times[times.size() * 999 / 1000] / chunk * 100.0;
 }
 BENCHMARK(BM_BuiltInSongWorstChunk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+double threadCpuMicroseconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+
+// What the work alone costs, apart from scheduling: every track of every chunk rendered in
+// turn on this thread and timed in thread CPU time, which a preempted thread does not spend.
+// A worker renders a track whole, so no pool finishes a chunk sooner than its dearest source
+// track plus the master; that floor's distribution is reported, with the track that set it
+// most often among the chunks whose floor is over 5 %.
+void BM_BuiltInSongChunkFloor(benchmark::State& state) {
+    std::vector<double> floors;
+    std::vector<int> dearest;
+    for (auto _ : state) {
+        Song song(builtInSong(), 1);
+        DenormalGuard guard;
+        const int64_t chunks = songSamples(song) / 200;
+        const int master = song.trackCount - 1;
+        dearest.assign(static_cast<size_t>(song.trackCount), 0);
+        for (int64_t c = 0; c < chunks; ++c) {
+            double sourceMax = 0.0;
+            int sourceTrack = 0;
+            double masterCost = 0.0;
+            for (int t = 0; t <= master; ++t) {
+                const double start = threadCpuMicroseconds();
+                song.tracks[t].render(100);
+                const double cost = threadCpuMicroseconds() - start;
+                if (t == master) {
+                    masterCost = cost;
+                } else if (cost > sourceMax) {
+                    sourceMax = cost;
+                    sourceTrack = t;
+                }
+            }
+            floors.push_back(sourceMax + masterCost);
+            if (floors.back() > 0.05 * 100.0 / 44100.0 * 1e6) ++dearest[static_cast<size_t>(sourceTrack)];
+        }
+    }
+    std::sort(floors.begin(), floors.end());
+    state.counters["floor_p50_us"] = floors[floors.size() / 2];
+    state.counters["floor_p99_us"] = floors[floors.size() * 99 / 100];
+    state.counters["floor_p999_us"] = floors[floors.size() * 999 / 1000];
+    state.counters["floor_max_us"] = floors.back();
+    state.counters["floor_max_share_pct"] = floors.back() / (100.0 / 44100.0 * 1e6) * 100.0;
+    int over = 0;
+    for (int count : dearest) over += count;
+    state.counters["chunks_over_5pct"] = over;
+    state.counters["their_dearest_track"] =
+        static_cast<double>(std::max_element(dearest.begin(), dearest.end()) - dearest.begin());
+}
+BENCHMARK(BM_BuiltInSongChunkFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
