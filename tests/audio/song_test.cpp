@@ -164,10 +164,12 @@ TEST(TrackRender, InputsFeedTheNamedPairAndTheGainScalesAllFour) {
         float main, second;
         int16_t pcm;
     };
+    const float justAboveOne = std::nextafter(1.0f, 2.0f);  // scales: only exactly 1.0 is skipped
     const PairCase cases[] = {{0, 1.0f, 0.5f, 0.0f, 16383},
                               {2, 1.0f, 0.0f, 0.5f, 0},
                               {2, 0.5f, 0.0f, 0.25f, 0},
-                              {0, 0.5f, 0.25f, 0.0f, 8191}};
+                              {0, 0.5f, 0.25f, 0.0f, 8191},
+                              {0, justAboveOne, 0.5f * justAboveOne, 0.0f, 16383}};
     for (const PairCase& c : cases) {
         sw::Song s = oneTrackSong(constantDevice(0.25f), {});
         s.tracks[1].inputs = {{0, c.pair, 2.0f}};
