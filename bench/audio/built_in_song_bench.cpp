@@ -1,5 +1,6 @@
 // The built-in song itself: the whole 152 s with 1 worker and with the pool of 3, the
-// dearest 100-frame chunk on the pool, and the floor the work itself sets for a chunk. Goals:
+// dearest 100-frame chunk on the pool, chunks in the stream's rhythm, and the floor the work
+// itself sets for a chunk. Goals:
 // the pool at least 50x real time, no chunk over 5 % of the 2.27 ms it plays for.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "audio/built_in_song.h"
@@ -62,6 +64,36 @@ void BM_BuiltInSongWorstChunk(benchmark::State& state) {
     state.counters["p999_share_pct"] = times[times.size() * 999 / 1000] / chunk * 100.0;
 }
 BENCHMARK(BM_BuiltInSongWorstChunk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Chunks as the stream asks for them: a region of three (about the 1,000 bytes it waits
+// for), then its 3 ms sleep. Between regions the workers have stopped watching their events
+// and sleep, so the first chunk of a region pays for waking them; on a crowded machine that
+// wake-up waits for a free core. Over the song's first 1,000 regions (6.8 s), with 1 worker
+// and with the pool of 3.
+void BM_BuiltInSongRegions(benchmark::State& state) {
+    const int workers = static_cast<int>(state.range(0));
+    std::vector<int16_t> out(200);
+    std::vector<double> first, later;
+    for (auto _ : state) {
+        Song song(builtInSong(), workers);
+        for (int region = 0; region < 1000; ++region) {
+            for (int chunk = 0; chunk < 3; ++chunk) {
+                const auto start = std::chrono::steady_clock::now();
+                song.renderChunk(out.data(), 200);
+                const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                (chunk == 0 ? first : later).push_back(took * 1e6);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    }
+    std::sort(first.begin(), first.end());
+    std::sort(later.begin(), later.end());
+    state.counters["first_p50_us"] = first[first.size() / 2];
+    state.counters["first_p999_us"] = first[first.size() * 999 / 1000];
+    state.counters["later_p50_us"] = later[later.size() / 2];
+    state.counters["later_p999_us"] = later[later.size() * 999 / 1000];
+}
+BENCHMARK(BM_BuiltInSongRegions)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 double threadCpuMicroseconds() {
     timespec now;
