@@ -1,14 +1,18 @@
-// The built-in song itself: the whole 152 s with 1 worker and with the pool of 3, and the
-// dearest 100-frame chunk on the pool. Goals: the pool at least 50x real time, no chunk over
-// 5 % of the 2.27 ms it plays for.
+// The built-in song itself: the whole 152 s with 1 worker and with the pool of 3, the
+// dearest 100-frame chunk on the pool, chunks in the stream's rhythm, and the floor the work
+// itself sets for a chunk. Goals:
+// the pool at least 50x real time, no chunk over 5 % of the 2.27 ms it plays for.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
+#include <thread>
 #include <vector>
 
 #include "audio/built_in_song.h"
+#include "audio/denormal_guard.h"
 
 namespace {
 
@@ -60,5 +64,88 @@ void BM_BuiltInSongWorstChunk(benchmark::State& state) {
     state.counters["p999_share_pct"] = times[times.size() * 999 / 1000] / chunk * 100.0;
 }
 BENCHMARK(BM_BuiltInSongWorstChunk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Chunks as the stream asks for them: a region of three (about the 1,000 bytes it waits
+// for), then its 3 ms sleep. Between regions the workers have stopped watching their events
+// and sleep, so the first chunk of a region pays for waking them; on a crowded machine that
+// wake-up waits for a free core. Over the song's first 1,000 regions (6.8 s), with 1 worker
+// and with the pool of 3.
+void BM_BuiltInSongRegions(benchmark::State& state) {
+    const int workers = static_cast<int>(state.range(0));
+    std::vector<int16_t> out(200);
+    std::vector<double> first, later;
+    for (auto _ : state) {
+        Song song(builtInSong(), workers);
+        for (int region = 0; region < 1000; ++region) {
+            for (int chunk = 0; chunk < 3; ++chunk) {
+                const auto start = std::chrono::steady_clock::now();
+                song.renderChunk(out.data(), 200);
+                const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                (chunk == 0 ? first : later).push_back(took * 1e6);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    }
+    std::sort(first.begin(), first.end());
+    std::sort(later.begin(), later.end());
+    state.counters["first_p50_us"] = first[first.size() / 2];
+    state.counters["first_p999_us"] = first[first.size() * 999 / 1000];
+    state.counters["later_p50_us"] = later[later.size() / 2];
+    state.counters["later_p999_us"] = later[later.size() * 999 / 1000];
+}
+BENCHMARK(BM_BuiltInSongRegions)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+double threadCpuMicroseconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+
+// What the work alone costs, apart from scheduling: every track of every chunk rendered in
+// turn on this thread and timed in thread CPU time, which a preempted thread does not spend.
+// A worker renders a track whole, so no pool finishes a chunk sooner than its dearest source
+// track plus the master; that floor's distribution is reported, with the track that set it
+// most often among the chunks whose floor is over 5 %.
+void BM_BuiltInSongChunkFloor(benchmark::State& state) {
+    std::vector<double> floors;
+    std::vector<int> dearest;
+    for (auto _ : state) {
+        Song song(builtInSong(), 1);
+        DenormalGuard guard;
+        const int64_t chunks = songSamples(song) / 200;
+        const int master = song.trackCount - 1;
+        dearest.assign(static_cast<size_t>(song.trackCount), 0);
+        for (int64_t c = 0; c < chunks; ++c) {
+            double sourceMax = 0.0;
+            int sourceTrack = 0;
+            double masterCost = 0.0;
+            for (int t = 0; t <= master; ++t) {
+                const double start = threadCpuMicroseconds();
+                song.tracks[t].render(100);
+                const double cost = threadCpuMicroseconds() - start;
+                if (t == master) {
+                    masterCost = cost;
+                } else if (cost > sourceMax) {
+                    sourceMax = cost;
+                    sourceTrack = t;
+                }
+            }
+            floors.push_back(sourceMax + masterCost);
+            if (floors.back() > 0.05 * 100.0 / 44100.0 * 1e6) ++dearest[static_cast<size_t>(sourceTrack)];
+        }
+    }
+    std::sort(floors.begin(), floors.end());
+    state.counters["floor_p50_us"] = floors[floors.size() / 2];
+    state.counters["floor_p99_us"] = floors[floors.size() * 99 / 100];
+    state.counters["floor_p999_us"] = floors[floors.size() * 999 / 1000];
+    state.counters["floor_max_us"] = floors.back();
+    state.counters["floor_max_share_pct"] = floors.back() / (100.0 / 44100.0 * 1e6) * 100.0;
+    int over = 0;
+    for (int count : dearest) over += count;
+    state.counters["chunks_over_5pct"] = over;
+    state.counters["their_dearest_track"] =
+        static_cast<double>(std::max_element(dearest.begin(), dearest.end()) - dearest.begin());
+}
+BENCHMARK(BM_BuiltInSongChunkFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

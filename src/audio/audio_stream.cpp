@@ -62,11 +62,15 @@ void AudioStream::poll(SoundBuffer* buffer) {
 double AudioStream::positionMs() {
     SoundBuffer* buffer = soundBuffer_.load(std::memory_order_acquire);
     if (buffer == nullptr) return 0.0;
-    const uint32_t cursor = soundBufferPlayCursor(buffer);
+    uint32_t cursor;
     uint32_t last;
     double total;
     {
+        // The cursor is read under the lock too: a fill recorded between reading it and
+        // reading the pair would leave the cursor behind the written position, and that
+        // small negative distance would count as a whole ring ahead, a second too far.
         ScopedLock guard(positionLock_);
+        cursor = soundBufferPlayCursor(buffer);
         last = lastPosition_;
         total = totalBytes_;
     }

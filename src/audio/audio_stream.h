@@ -42,7 +42,7 @@ class AudioStream {
     int32_t bufferBytes_;
     PlatformThread* thread_ = nullptr;
     Lock fillLock_;      // held by the stream thread for each poll
-    Lock positionLock_;  // guards lastPosition_ and totalBytes_
+    Lock positionLock_;  // guards lastPosition_ and totalBytes_, and positionMs reads the cursor under it
     std::atomic<bool> stop_{false};
     uint32_t lastPosition_ = 0;  // ring offset up to which the stream has written
     double totalBytes_ = 0.0;    // bytes written since playback began

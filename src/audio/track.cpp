@@ -14,9 +14,9 @@ void Automation::step(int frames) {
     } else {
         const AutomationPoint& from = points[current - 1];
         const AutomationPoint& to = points[current];
-        // Two points at one time never meet here: the scan above has passed both.
-        const float fraction =
-            to.time == from.time ? 0.0f : static_cast<float>(t - from.time) / static_cast<float>(to.time - from.time);
+        // The scan leaves from.time <= t < to.time, so the divisor is never 0: two points at one
+        // time are both passed together and the lane jumps to the second value.
+        const float fraction = static_cast<float>(t - from.time) / static_cast<float>(to.time - from.time);
         value = Lerp(from.value, to.value, fraction);
     }
     device->setParameter(parameter, value);

@@ -18,7 +18,7 @@ namespace {
 
 // A guard against a hang, not a timing: the stream polls every few milliseconds.
 template <class Done>
-void waitFor(Done done) {
+void waitFor(const Done& done) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
         ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the stream thread did not get there";
@@ -33,6 +33,8 @@ void moveCursorAndWait(uint32_t cursor) {
     const uint64_t reads = fakeSound.cursorReads.load();
     waitFor([reads] { return fakeSound.cursorReads.load() >= reads + 3; });
 }
+
+void waitUntil(const std::function<bool()>& done) { waitFor(done); }
 
 void waitForBuffer(int count) {
     waitFor([count] { return fakeSound.created.load() >= count; });
@@ -51,7 +53,13 @@ SoundBuffer* soundBufferCreate(uint32_t, uint32_t bytes) {
 
 uint32_t soundBufferPlayCursor(SoundBuffer*) {
     ++fakeSound.cursorReads;
-    return fakeSound.cursor.load();
+    const uint32_t cursor = fakeSound.cursor.load();
+    if (fakeSound.afterReadArmed.load(std::memory_order_acquire) &&
+        std::this_thread::get_id() == fakeSound.afterReadThread) {
+        fakeSound.afterReadArmed.store(false);
+        fakeSound.afterRead();
+    }
+    return cursor;
 }
 
 bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
@@ -66,7 +74,7 @@ bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void*
     return true;
 }
 
-void soundBufferUnlock(SoundBuffer*, void*, uint32_t, void*, uint32_t) {}
+void soundBufferUnlock(SoundBuffer*, void*, uint32_t, void*, uint32_t) { ++fakeSound.unlocks; }
 
 void soundBufferDestroy(SoundBuffer* buffer) {
     ++fakeSound.destroyed;

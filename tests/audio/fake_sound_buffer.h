@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 struct FakeLock {
@@ -20,6 +22,12 @@ struct FakeSound {
     std::atomic<int> created{0};
     std::atomic<int> destroyed{0};
     std::atomic<uint64_t> cursorReads{0};
+    std::atomic<int> unlocks{0};
+    // Run once, on `afterReadThread`, between its next cursor read and the read's return:
+    // what the stream thread does then happens between reading the cursor and using it.
+    std::function<void()> afterRead;
+    std::thread::id afterReadThread;
+    std::atomic<bool> afterReadArmed{false};
 };
 
 extern FakeSound fakeSound;
@@ -29,3 +37,5 @@ extern FakeSound fakeSound;
 void moveCursorAndWait(uint32_t cursor);
 // Waits for the stream thread to create its buffer.
 void waitForBuffer(int count);
+// Waits until `done` holds, failing the test after a generous guard against a hang.
+void waitUntil(const std::function<bool()>& done);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "synth/noise.h"
+#include "synth/rate_and_tempo.h"
+#include "synth/sine_table.h"
 #include "test_songs.h"
 
 namespace sw = song_writer;
@@ -44,6 +46,27 @@ sw::Song threeSynthSong(float noise) {
     return s;
 }
 
+// Logs what loading tells it, with the process-wide state it sees while its block loads.
+std::vector<std::string> loadLog;
+
+struct LoadOrderProbe : Device {
+    LoadOrderProbe() : Device(1) {}
+    void setSampleRate(float rate) override {
+        loadLog.push_back("rate " + std::to_string(rate));
+        Device::setSampleRate(rate);
+    }
+    void setTempo(int bpm) override {
+        loadLog.push_back("tempo " + std::to_string(bpm));
+        Device::setTempo(bpm);
+    }
+    void loadParameters(const uint8_t*, int length) override {
+        loadLog.push_back("block " + std::to_string(length) + " at " + std::to_string(SampleRate) + " Hz, " +
+                          std::to_string(Tempo) + " bpm, sine " + std::to_string(SineTable[128]));
+    }
+};
+
+Device* loadOrderFactory(int) { return allocate<LoadOrderProbe>(); }
+
 }  // namespace
 
 TEST(SongLoad, NoteBytesAndExactEnd) {
@@ -63,6 +86,27 @@ TEST(SongLoad, NoteBytesAndExactEnd) {
     }
     EXPECT_EQ(loaded.song->cursor, loaded.bytes.data() + loaded.bytes.size());
     EXPECT_EQ(loaded.song->patterns[1].eventCount, 0);
+}
+
+TEST(SongLoad, SineTableFirstThenRateTempoAndBlockPerDevice) {
+    sw::Song s = oneTrackSong({1, {1, 2, 3}}, {});
+    s.sampleRate = 22050;
+    s.tempo = 97;
+    s.devices.push_back({1, {4, 5, 6, 7, 8}});
+    const std::vector<uint8_t> bytes = sw::write(s);
+    SineTable[128] = 0.0;  // a table and a noise seed left behind by someone else
+    NextRandom();
+    resetNoiseSeed();
+    const float firstNoise = NextRandom();
+    loadLog.clear();
+    Song* song = new Song(SongSource{loadOrderFactory, bytes.data()}, 1);
+    EXPECT_EQ(NextRandom(), firstNoise);
+    const std::vector<std::string> expected = {
+        "rate 22050.000000", "tempo 97", "block 3 at 22050.000000 Hz, 97 bpm, sine 1.000000",
+        "rate 22050.000000", "tempo 97", "block 5 at 22050.000000 Hz, 97 bpm, sine 1.000000"};
+    EXPECT_EQ(loadLog, expected);
+    EXPECT_EQ(song->cursor, bytes.data() + bytes.size());
+    delete song;
 }
 
 TEST(TrackRender, NotesArriveWithFrameOffsetsInStreamOrder) {
@@ -120,10 +164,12 @@ TEST(TrackRender, InputsFeedTheNamedPairAndTheGainScalesAllFour) {
         float main, second;
         int16_t pcm;
     };
+    const float justAboveOne = std::nextafter(1.0f, 2.0f);  // scales: only exactly 1.0 is skipped
     const PairCase cases[] = {{0, 1.0f, 0.5f, 0.0f, 16383},
                               {2, 1.0f, 0.0f, 0.5f, 0},
                               {2, 0.5f, 0.0f, 0.25f, 0},
-                              {0, 0.5f, 0.25f, 0.0f, 8191}};
+                              {0, 0.5f, 0.25f, 0.0f, 8191},
+                              {0, justAboveOne, 0.5f * justAboveOne, 0.0f, 16383}};
     for (const PairCase& c : cases) {
         sw::Song s = oneTrackSong(constantDevice(0.25f), {});
         s.tracks[1].inputs = {{0, c.pair, 2.0f}};

@@ -1,6 +1,9 @@
 // The output stream and the song player on a hand-moved sound buffer.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "audio/audio_player.h"
 #include "audio/audio_stream.h"
 #include "fake_sound_buffer.h"
@@ -56,6 +59,37 @@ TEST(AudioStream, FillsPlayedRegionsOfAtLeast1000Bytes) {
     // The song runs straight across the wrap.
     EXPECT_EQ(static_cast<int16_t>(ringSample(0) - ringSample(176398)), 1);
     EXPECT_EQ(static_cast<int16_t>(ringSample(998) - ringSample(0)), 499);
+    stream.stop();
+}
+
+// A fill that lands between positionMs's cursor read and its read of the written position:
+// the cursor then lies behind the new position, which must not read as a whole ring ahead.
+TEST(AudioStream, PositionStaysRightWhenAFillLandsDuringItsRead) {
+    Counter counter;
+    const int created = fakeSound.created.load();
+    AudioStream stream(countingFill, &counter, 44100, 1000);
+    waitForBuffer(created + 1);
+    moveCursorAndWait(1200);  // written up to 1200
+    moveCursorAndWait(1600);  // 400 more played: too few to fill
+
+    fakeSound.afterReadThread = std::this_thread::get_id();
+    fakeSound.afterRead = [] {
+        const int unlocks = fakeSound.unlocks.load();
+        const uint64_t reads = fakeSound.cursorReads.load();
+        fakeSound.cursor.store(3600);  // the stream now fills 1200..3600
+        waitUntil([unlocks] { return fakeSound.unlocks.load() > unlocks; });
+        // The stream records the region right after unlocking it, then polls again, unless
+        // the read under way holds it off. Waiting longer only makes that record surer.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (fakeSound.cursorReads.load() < reads + 3 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    fakeSound.afterReadArmed.store(true, std::memory_order_release);
+    const double during = stream.positionMs();
+    EXPECT_FALSE(fakeSound.afterReadArmed.load());
+    EXPECT_DOUBLE_EQ(during, 1600 / 176.4);  // the position at the cursor it read
+    moveCursorAndWait(3600);
+    EXPECT_DOUBLE_EQ(stream.positionMs(), 3600 / 176.4);
     stream.stop();
 }
 

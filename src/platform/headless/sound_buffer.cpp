@@ -1,6 +1,7 @@
 // Headless backend: no audio output ever, so every sound buffer is the silent one, quietly.
 #include "platform/sound_buffer.h"
 
+#include "platform/posix/ring_region.h"
 #include "platform/posix/silent_sound.h"
 
 struct SoundBuffer {
@@ -16,18 +17,7 @@ uint32_t soundBufferPlayCursor(SoundBuffer* buffer) { return silentSoundPlayCurs
 
 bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
                      uint32_t* size2) {
-    uint8_t* ring = silentSoundRing(buffer->silent);
-    if (offset >= buffer->bytes || bytes > buffer->bytes) {
-        *part1 = *part2 = nullptr;
-        *size1 = *size2 = 0;
-        return false;
-    }
-    const uint32_t first = bytes < buffer->bytes - offset ? bytes : buffer->bytes - offset;
-    *part1 = ring + offset;
-    *size1 = first;
-    *part2 = bytes > first ? ring : nullptr;
-    *size2 = bytes - first;
-    return true;
+    return ringRegion(silentSoundRing(buffer->silent), buffer->bytes, offset, bytes, part1, size1, part2, size2);
 }
 
 void soundBufferUnlock(SoundBuffer*, void*, uint32_t, void*, uint32_t) {}

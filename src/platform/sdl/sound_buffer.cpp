@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/posix/ring_region.h"
 #include "platform/posix/silent_sound.h"
 
 namespace {
@@ -117,17 +118,7 @@ uint32_t soundBufferPlayCursor(SoundBuffer* buffer) {
 
 bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
                      uint32_t* size2) {
-    if (offset >= buffer->bytes || bytes > buffer->bytes) {
-        *part1 = *part2 = nullptr;
-        *size1 = *size2 = 0;
-        return false;
-    }
-    const uint32_t first = bytes < buffer->bytes - offset ? bytes : buffer->bytes - offset;
-    *part1 = buffer->ring + offset;
-    *size1 = first;
-    *part2 = bytes > first ? buffer->ring : nullptr;
-    *size2 = bytes - first;
-    return true;
+    return ringRegion(buffer->ring, buffer->bytes, offset, bytes, part1, size1, part2, size2);
 }
 
 void soundBufferUnlock(SoundBuffer* buffer, void*, uint32_t size1, void*, uint32_t size2) {
