@@ -26,12 +26,13 @@ uint32_t litPixels(const Image& frame) {
 }
 
 TEST(WholeShow, EveryTwoSecondsThereIsAPicture) {
-    ShowCapture capture;
+    // The show's tree is never torn down; it stays reachable until the process ends.
+    static ShowCapture* capture = new ShowCapture();
     std::string error;
-    ASSERT_TRUE(capture.open(kWidth, kHeight, {}, &error)) << error;
+    ASSERT_TRUE(capture->open(kWidth, kHeight, {}, &error)) << error;
     for (int i = 0; i <= 76; ++i) {
         const float t = 0.5f + 2.0f * static_cast<float>(i);
-        const uint32_t lit = litPixels(capture.frameAt(t));
+        const uint32_t lit = litPixels(capture->frameAt(t));
         EXPECT_GE(lit, kLitPixels) << "at " << t << " s the frame is black (" << lit << " lit pixels)";
     }
 }
