@@ -112,10 +112,7 @@ bool writeWav(const std::string& path, const std::vector<int16_t>& interleaved, 
     file_io::Failure failure;
     const std::string_view samples(reinterpret_cast<const char*>(interleaved.data()), dataBytes);
     if (file_io::writeFileAtomically(path, {std::string_view(header, sizeof header), samples}, failure)) return true;
-    if (failure.step == file_io::Failure::Step::rename)
-        error = "cannot rename " + failure.temporary + " to " + path + ": " + failure.reason;
-    else
-        error = "cannot write " + failure.temporary + (failure.reason.empty() ? "" : ": " + failure.reason);
+    error = file_io::describeWriteFailure(path, failure);
     return false;
 }
 
