@@ -9,9 +9,9 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "raw_audio.h"
 
 namespace {
 
@@ -20,15 +20,6 @@ constexpr double kMinimumCorrelation = 0.9;
 constexpr double kMaximumDriftMs = 100.0;
 constexpr int kWindows = 10;
 constexpr int kMinimumMatches = 8;
-
-std::vector<float> readMono(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> mono(bytes.size() / 4);
-    const int16_t* s = reinterpret_cast<const int16_t*>(bytes.data());
-    for (size_t i = 0; i < mono.size(); ++i) mono[i] = (static_cast<float>(s[2 * i]) + s[2 * i + 1]) * 0.5f;
-    return mono;
-}
 
 void fft(std::vector<std::complex<double>>& a, bool inverse) {
     const size_t n = a.size();
@@ -76,15 +67,7 @@ Match bestLag(const std::vector<float>& ref, const std::vector<float>& rec, long
     for (long k = 1; k < to - from; ++k)
         if (b[k].real() > b[best].real()) best = k;
     const long lag = from + best;
-    double xy = 0, xx = 0, yy = 0;
-    for (long i = 0; i < length; ++i) {
-        const long j = start + lag + i;
-        const double x = ref[start + i], y = j >= 0 && j < static_cast<long>(rec.size()) ? rec[j] : 0.0;
-        xy += x * y;
-        xx += x * x;
-        yy += y * y;
-    }
-    return {lag, xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0.0};
+    return {lag, correlation(ref, rec, start, length, lag)};
 }
 
 }  // namespace

@@ -6,9 +6,7 @@ set -euo pipefail
 fuzz=$1
 programs=$2
 seconds=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/corpus"
+. "$(dirname "$0")/fuzz_run.sh"
 seeds=0
 for bin in "$programs"/*.bin; do
     { printf '\x00\x00\xa0\x40\x00\x00\xf0\x42\x01\x00\x00\x00\x04\x01'; cat "$bin"; } \
@@ -16,7 +14,4 @@ for bin in "$programs"/*.bin; do
     seeds=$((seeds + 1))
 done
 [ "$seeds" -gt 0 ] || { echo "turtle fuzz: no programs in $programs" >&2; exit 1; }
-cd "$work"
-"$fuzz" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 corpus \
-    2>"$work/log" || { tail -n 60 "$work/log"; exit 1; }
-grep -E "^stat::(number_of_executed_units|peak_rss_mb)" "$work/log" | sed "s/^/turtle fuzz: /"
+run_fuzzer turtle "$fuzz" "$seconds" 4096

@@ -7,9 +7,9 @@
 // 0.9 or more at their lag), or when gaps and skips add up to a second or more.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "raw_audio.h"
 
 namespace {
 
@@ -19,15 +19,6 @@ constexpr double kMinimumCorrelation = 0.9;
 constexpr double kMinimumShare = 0.9;
 constexpr double kMaximumLostSeconds = 1.0;
 
-std::vector<float> readMono(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> mono(bytes.size() / 4);
-    const int16_t* s = reinterpret_cast<const int16_t*>(bytes.data());
-    for (size_t i = 0; i < mono.size(); ++i) mono[i] = (static_cast<float>(s[2 * i]) + s[2 * i + 1]) * 0.5f;
-    return mono;
-}
-
 std::vector<float> decimate(const std::vector<float>& x) {
     std::vector<float> out(x.size() / kDecimation);
     for (size_t i = 0; i < out.size(); ++i) {
@@ -36,19 +27,6 @@ std::vector<float> decimate(const std::vector<float>& x) {
         out[i] = sum;
     }
     return out;
-}
-
-// Normalised correlation of ref[start, start + length) with the recording `lag` later.
-double correlation(const std::vector<float>& ref, const std::vector<float>& rec, long start, long length, long lag) {
-    double xy = 0, xx = 0, yy = 0;
-    for (long i = 0; i < length; ++i) {
-        const long j = start + lag + i;
-        const double x = ref[start + i], y = j >= 0 && j < static_cast<long>(rec.size()) ? rec[j] : 0.0;
-        xy += x * y;
-        xx += x * x;
-        yy += y * y;
-    }
-    return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0.0;
 }
 
 struct Match {

@@ -49,10 +49,7 @@ bool readInput(const std::string& path, std::string& bytes, std::string& error) 
 bool writeOutput(const std::string& path, const std::string& bytes, std::string& error) {
     file_io::Failure failure;
     if (file_io::writeFileAtomically(path, {bytes}, failure)) return true;
-    if (failure.step == file_io::Failure::Step::rename)
-        error = "cannot rename " + failure.temporary + " to " + path + ": " + failure.reason;
-    else
-        error = "cannot write " + failure.temporary + (failure.reason.empty() ? "" : ": " + failure.reason);
+    error = file_io::describeWriteFailure(path, failure);
     return false;
 }
 

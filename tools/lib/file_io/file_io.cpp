@@ -60,4 +60,10 @@ bool moveIntoPlace(const std::string& temporary, const std::string& path, Failur
     return fail(failure, Failure::Step::rename, ec.message());
 }
 
+std::string describeWriteFailure(const std::string& path, const Failure& failure) {
+    if (failure.step == Failure::Step::rename)
+        return "cannot rename " + failure.temporary + " to " + path + ": " + failure.reason;
+    return "cannot write " + failure.temporary + (failure.reason.empty() ? "" : ": " + failure.reason);
+}
+
 }  // namespace file_io

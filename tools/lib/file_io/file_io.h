@@ -24,4 +24,8 @@ bool writeFileAtomically(const std::string& path, std::initializer_list<std::str
 // Renames a finished `temporary` to `path`, or removes it if that fails.
 bool moveIntoPlace(const std::string& temporary, const std::string& path, Failure& failure);
 
+// A one-line message for a failed write of `path`: which file could not be written or renamed,
+// and why.
+std::string describeWriteFailure(const std::string& path, const Failure& failure);
+
 }  // namespace file_io

@@ -4,19 +4,14 @@
 #include <bit>
 
 #include "file_io/file_io.h"
+#include "file_io/little_endian.h"
 
 namespace wav_io {
 
 namespace {
 
-uint32_t get32(std::string_view b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
-    return v;
-}
-uint16_t get16(std::string_view b, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
-}
+using file_io::get16;
+using file_io::get32;
 
 void put32(char*& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) *out++ = static_cast<char>(v >> (8 * i));
@@ -112,10 +107,7 @@ bool writeWav(const std::string& path, const std::vector<int16_t>& interleaved, 
     file_io::Failure failure;
     const std::string_view samples(reinterpret_cast<const char*>(interleaved.data()), dataBytes);
     if (file_io::writeFileAtomically(path, {std::string_view(header, sizeof header), samples}, failure)) return true;
-    if (failure.step == file_io::Failure::Step::rename)
-        error = "cannot rename " + failure.temporary + " to " + path + ": " + failure.reason;
-    else
-        error = "cannot write " + failure.temporary + (failure.reason.empty() ? "" : ": " + failure.reason);
+    error = file_io::describeWriteFailure(path, failure);
     return false;
 }
 
