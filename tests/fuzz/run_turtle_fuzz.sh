@@ -8,6 +8,7 @@ programs=$2
 seconds=$3
 . "$(dirname "$0")/fuzz_run.sh"
 seeds=0
+shopt -s nullglob  # no programs: the message below, not cat's
 for bin in "$programs"/*.bin; do
     { printf '\x00\x00\xa0\x40\x00\x00\xf0\x42\x01\x00\x00\x00\x04\x01'; cat "$bin"; } \
         >"$work/corpus/$(basename "$bin" .bin)"
