@@ -2,6 +2,7 @@
 #include "platform/threads.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <time.h>
 
 #include <atomic>
@@ -23,6 +24,8 @@ struct PlatformLock {
 };
 
 namespace {
+
+constexpr long kWatchNanoseconds = 100000;
 
 void* threadTrampoline(void* raw) {
     PlatformThread* thread = static_cast<PlatformThread*>(raw);
@@ -64,11 +67,24 @@ void eventSignal(PlatformEvent* event) {
 
 // Quirk: a render worker waits once per 100-frame chunk, some 20 us of work apart; going
 // to sleep in the kernel each time cost more than the chunk and made the pool of three
-// slower than one thread. So a wait first watches the flag for about 100 us, then sleeps.
+// slower than one thread. So a wait first watches the flag for 100 us, then sleeps. The
+// watch yields the processor between looks: the scheduler often wakes a thread on the core
+// of the thread that woke it, and a watcher that kept that core kept its own signaller
+// from running until the watch ran out (every chunk of the pool then took the whole watch
+// twice over). It reads the flag and takes it only once it is seen set.
 void eventWait(PlatformEvent* event) {
-    for (int i = 0; i < 4000; ++i) {
-        if (event->signalled.exchange(false, std::memory_order_acquire)) return;
-        __builtin_ia32_pause();
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (int i = 1;; ++i) {
+        if (event->signalled.load(std::memory_order_relaxed) &&
+            event->signalled.exchange(false, std::memory_order_acquire))
+            return;
+        if (i % 64 != 0) continue;
+        sched_yield();
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long elapsedNanoseconds = (now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec);
+        if (elapsedNanoseconds >= kWatchNanoseconds) break;
     }
     pthread_mutex_lock(&event->mutex);
     while (!event->signalled.exchange(false)) pthread_cond_wait(&event->condition, &event->mutex);
