@@ -19,9 +19,14 @@ endif()
 # Warnings as errors for code we own.
 set(VEXLIT_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Werror)
 
+# Hot loops whose speed depends on where they land: one function added to the turtle folder
+# once slowed a tree run by a tenth with the same instructions. Functions, loops and jump
+# targets on 32-byte boundaries keep the timing from depending on what sits before them.
+set(VEXLIT_ALIGNMENT $<$<CXX_COMPILER_ID:GNU>:-falign-functions=32 -falign-loops=32 -falign-jumps=32>)
+
 # Product code: no exceptions, no run-time type information.
 function(vexlit_product_target target)
-  target_compile_options(${target} PRIVATE ${VEXLIT_WARNINGS} -fno-exceptions -fno-rtti)
+  target_compile_options(${target} PRIVATE ${VEXLIT_WARNINGS} ${VEXLIT_ALIGNMENT} -fno-exceptions -fno-rtti)
 endfunction()
 
 # Tools, tests and benchmarks: same warnings, the standard library's exceptions allowed.
