@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "fft/fft.h"
 #include "raw_audio.h"
 
 namespace {
@@ -20,29 +21,6 @@ constexpr double kMinimumCorrelation = 0.9;
 constexpr double kMaximumDriftMs = 100.0;
 constexpr int kWindows = 10;
 constexpr int kMinimumMatches = 8;
-
-void fft(std::vector<std::complex<double>>& a, bool inverse) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const double angle = 2 * M_PI / static_cast<double>(len) * (inverse ? 1 : -1);
-        const std::complex<double> step(std::cos(angle), std::sin(angle));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1);
-            for (size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w *= step;
-            }
-        }
-    }
-}
 
 struct Match {
     long lag;  // recording frame of reference frame 0

@@ -10,6 +10,7 @@
 
 #include "capture/image.h"
 #include "data/song.h"
+#include "fft/fft.h"
 #include "offline_render/song_render.h"
 #include "offline_render/sound_measures.h"
 
@@ -20,27 +21,6 @@ constexpr int kMargin = 100;  // left, for the track names
 constexpr int kTop = 24;      // for the section times
 constexpr double kSections[] = {0, 10, 12, 16, 32, 48, 64, 80, 96, 128, 144, 152};
 const char* const kTrackNames[] = {"bass", "pad", "kick", "snare", "hat", "bell", "choir", "lead", "master"};
-
-void fft(std::vector<std::complex<double>>& a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2.0 * 3.14159265358979323846 / static_cast<double>(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> z = 1;
-            for (size_t k = 0; k < len / 2; ++k, z *= w) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * z;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-}
 
 void setPixel(Image& image, int x, int y, const uint8_t c[4]) {
     if (x < 0 || y < 0 || x >= static_cast<int>(image.width) || y >= static_cast<int>(image.height)) return;
@@ -95,7 +75,7 @@ void spectrogramStrip(Image& image, const std::vector<float>& mono, int rate, in
             bins[i] =
                 at >= 0 && at < static_cast<int64_t>(mono.size()) ? mono[static_cast<size_t>(at)] * window[i] : 0.0;
         }
-        fft(bins);
+        fft(bins, false);
         for (int y = 0; y < height; ++y) {
             const double hz = 40.0 * std::pow(16000.0 / 40.0, 1.0 - (y + 0.5) / height);
             const double bin = hz * kSize / rate;
