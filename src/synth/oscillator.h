@@ -28,27 +28,39 @@ inline void tableSincPair(double u, double w, double* a, double* b) {
     *b = w >= -1e-7 && w <= 1e-7 ? 1.0 : q[1];
 }
 
-// The pitch-dependent values of one oscillator, kept while its note holds still (most
-// frames: only a pitch envelope, vibrato or glide moves it).
+// The pitch-dependent values of one oscillator, kept while its note, width and the sample
+// rate hold still (most frames: only a pitch envelope, vibrato or glide moves the note).
+// Left uninitialised by default, so a block's worth of them costs nothing to declare;
+// update fills every field.
 struct OscillatorPitch {
-    double note = std::bit_cast<double>(0x7ff8000000000000ull);  // NaN: never equal, so the first frame fills it
-    double half = 0.0;                                           // half a period, frames
-    double period = 0.0;                                         // frames
-    double dcStep = 0.0;        // -0.498 / half: the sawtooth's DC correction per frame
-    double secondOffset = 0.0;  // width complement x period
+    static constexpr double kUnset = std::bit_cast<double>(0x7ff8000000000000ull);  // NaN: never equal to a note
+
+    double note;             // kUnset before the first update
+    double widthComplement;  // as given to update
+    double rate;             // SampleRate at update
+    double half;             // half a period, frames
+    double period;           // frames
+    double dcStep;           // -0.498 / half: the sawtooth's DC correction per frame
+    double secondOffset;     // width complement x period
     // Below this (and from 0) a value is its own remainder by the period: the quotient is
     // under 1 - 2^-40, so its truncation is 0 and a - 0 x period is a. From the period up
     // to twice the limit the quotient truncates to 1 and the remainder is a - period. -1
     // (never) when the period is not finite.
-    double wrapLimit = -1.0;
-    double secondWrapLimit = -1.0;
+    double wrapLimit;
+    double secondWrapLimit;
 
-    void update(double newNote, double widthComplement) {
+    // True when the values were made for this width and the current sample rate; only the
+    // note is then left to compare.
+    bool madeFor(double width) const { return widthComplement == width && rate == SampleRate; }
+
+    void update(double newNote, double width) {
         note = newNote;
+        widthComplement = width;
+        rate = SampleRate;
         half = SampleRate * 0.5 / NoteToHz(newNote);
         period = half + half;
         dcStep = -0.498 / half;
-        secondOffset = widthComplement * period;
+        secondOffset = width * period;
         wrapLimit = period < 1e300 ? period * 0.9999999999990905 : -1.0;
         secondWrapLimit = wrapLimit + wrapLimit;
     }

@@ -9,6 +9,10 @@
 
 SynthVoice::SynthVoice(SynthInstrument* owner) : owner_(owner) {
     for (Oscillator& oscillator : oscillators) oscillator.phase = static_cast<double>(NextRandom()) * 6.283184;
+    for (OscillatorPitch& held : oscillatorPitches) {
+        held = OscillatorPitch{};
+        held.note = OscillatorPitch::kUnset;
+    }
 }
 
 Instrument* SynthVoice::owner() { return owner_; }
@@ -65,13 +69,16 @@ void SynthVoice::render(double, float* const* out, int frames) {
     const double vibratoDepth = patch.vibratoDepth;
     const double transposed = static_cast<double>(patch.transpose) * 24.0;
     const double detuned = detune;
+    // Without vibrato its term is a zero of either sign, which changes no note: the table
+    // sine is skipped.
+    const bool vibrato = vibratoDepth != 0.0;
+    const double unmodulated = transposed + detuned;
 
     Envelope amp = amplitude;
     Envelope cutoffEnvelope = filter;
     Envelope pitchEnv = pitchEnvelope;
     StateVariableFilter svf = filterState;
     Oscillator osc[3] = {oscillators[0], oscillators[1], oscillators[2]};
-    OscillatorPitch pitches[3];
     double lfo = lfoPhase;
     float* outLeft = out[0];
     float* outRight = out[1];
@@ -91,7 +98,7 @@ void SynthVoice::render(double, float* const* out, int frames) {
             cutoffs[i] = ClampCutoff(e * envelopeAmount * 39960.0f - e * 19980.0f + baseCutoff);
             // Every term widened to double before the arithmetic.
             notes[i] = static_cast<double>(pitchEnv.level()) * pitchAmount + advanceGlide() +
-                       (TableSin(lfo) * vibratoDepth + transposed + detuned);
+                       (vibrato ? TableSin(lfo) * vibratoDepth + transposed + detuned : unmodulated);
             ampLevels[i] = amp.level();
             amp.step(dt);
             if (amp.idle()) {
@@ -112,7 +119,8 @@ void SynthVoice::render(double, float* const* out, int frames) {
         for (int n = 0; n < 3; ++n) {
             if (!(levels[n] > 0.0f)) continue;
             Oscillator o = osc[n];
-            OscillatorPitch held = pitches[n];
+            OscillatorPitch held = oscillatorPitches[n];
+            if (!held.madeFor(widthComplements[n])) held.note = OscillatorPitch::kUnset;
             const double shape = shapes[n];
             const double offset = offsets[n];
             const float level = levels[n];
@@ -137,7 +145,7 @@ void SynthVoice::render(double, float* const* out, int frames) {
                 }
             }
             osc[n] = o;
-            pitches[n] = held;
+            oscillatorPitches[n] = held;
         }
         if (noise > 0.0f)
             for (int i = 0; i < count; ++i) sum[i] += NextRandom() * noise;

@@ -22,6 +22,8 @@ class SynthVoice final : public Voice {
     Envelope filter;
     Envelope pitchEnvelope;
     Oscillator oscillators[3];
+    // What each oscillator's pitch last worked out to, kept from one render to the next.
+    OscillatorPitch oscillatorPitches[3];
     StateVariableFilter filterState;
 
   private:
