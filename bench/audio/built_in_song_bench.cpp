@@ -1,6 +1,6 @@
 // The built-in song itself: the whole 152 s with 1 worker and with the pool of 3, the
-// dearest 100-frame chunk on the pool, chunks in the stream's rhythm, and the floor the work
-// itself sets for a chunk. Goals:
+// dearest 100-frame chunk on the pool, chunks in the stream's rhythm, the floor the work
+// itself sets for a chunk, and the pad, its dearest track, alone. Goals:
 // the pool at least 50x real time, no chunk over 5 % of the 2.27 ms it plays for.
 #include <benchmark/benchmark.h>
 
@@ -58,6 +58,9 @@ void BM_BuiltInSongWorstChunk(benchmark::State& state) {
     }
     std::sort(times.begin(), times.end());
     const double chunk = 100.0 / 44100.0;
+    state.counters["p50_chunk_us"] = times[times.size() / 2] * 1e6;
+    state.counters["p90_chunk_us"] = times[times.size() * 9 / 10] * 1e6;
+    state.counters["p99_chunk_us"] = times[times.size() * 99 / 100] * 1e6;
     state.counters["worst_chunk_us"] = times.back() * 1e6;
     state.counters["worst_share_pct"] = times.back() / chunk * 100.0;
     state.counters["p999_chunk_us"] = times[times.size() * 999 / 1000] * 1e6;
@@ -103,34 +106,40 @@ double threadCpuMicroseconds() {
 
 // What the work alone costs, apart from scheduling: every track of every chunk rendered in
 // turn on this thread and timed in thread CPU time, which a preempted thread does not spend.
-// A worker renders a track whole, so no pool finishes a chunk sooner than its dearest source
-// track plus the master; that floor's distribution is reported, with the track that set it
-// most often among the chunks whose floor is over 5 %.
+// The song is rendered five times and each track's chunk keeps its least cost: a neighbour's
+// interference (shared caches, interrupts) only ever adds. A worker renders a track whole,
+// so no pool finishes a chunk sooner than its dearest source track plus the master; that
+// floor's distribution is reported, with the track that set it most often among the chunks
+// whose floor is over 5 %.
 void BM_BuiltInSongChunkFloor(benchmark::State& state) {
+    constexpr int kRuns = 5;
     std::vector<double> floors;
     std::vector<int> dearest;
     for (auto _ : state) {
-        Song song(builtInSong(), 1);
-        DenormalGuard guard;
-        const int64_t chunks = songSamples(song) / 200;
-        const int master = song.trackCount - 1;
-        dearest.assign(static_cast<size_t>(song.trackCount), 0);
-        for (int64_t c = 0; c < chunks; ++c) {
-            double sourceMax = 0.0;
-            int sourceTrack = 0;
-            double masterCost = 0.0;
-            for (int t = 0; t <= master; ++t) {
-                const double start = threadCpuMicroseconds();
-                song.tracks[t].render(100);
-                const double cost = threadCpuMicroseconds() - start;
-                if (t == master) {
-                    masterCost = cost;
-                } else if (cost > sourceMax) {
-                    sourceMax = cost;
-                    sourceTrack = t;
+        std::vector<double> least;
+        int tracks = 0;
+        int64_t chunks = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            Song song(builtInSong(), 1);
+            DenormalGuard guard;
+            tracks = song.trackCount;
+            chunks = songSamples(song) / 200;
+            least.resize(static_cast<size_t>(chunks * tracks), 1e300);
+            for (int64_t c = 0; c < chunks; ++c)
+                for (int t = 0; t < tracks; ++t) {
+                    const double start = threadCpuMicroseconds();
+                    song.tracks[t].render(100);
+                    double& cost = least[static_cast<size_t>(c * tracks + t)];
+                    cost = std::min(cost, threadCpuMicroseconds() - start);
                 }
-            }
-            floors.push_back(sourceMax + masterCost);
+        }
+        const int master = tracks - 1;
+        floors.clear();
+        dearest.assign(static_cast<size_t>(tracks), 0);
+        for (int64_t c = 0; c < chunks; ++c) {
+            const double* cost = &least[static_cast<size_t>(c * tracks)];
+            const int sourceTrack = static_cast<int>(std::max_element(cost, cost + master) - cost);
+            floors.push_back(cost[sourceTrack] + cost[master]);
             if (floors.back() > 0.05 * 100.0 / 44100.0 * 1e6) ++dearest[static_cast<size_t>(sourceTrack)];
         }
     }
@@ -147,5 +156,29 @@ void BM_BuiltInSongChunkFloor(benchmark::State& state) {
         static_cast<double>(std::max_element(dearest.begin(), dearest.end()) - dearest.begin());
 }
 BENCHMARK(BM_BuiltInSongChunkFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The song's pad, the dearest instrument, alone: a four-note chord of three unison voices
+// each, struck again every 2.27 s while the last one still sounds its release, so its
+// envelopes and its cutoff move as they do in the song.
+void BM_BuiltInSongPadChord(benchmark::State& state) {
+    Song song(builtInSong(), 1);
+    DenormalGuard guard;
+    Device* pad = song.devices[1];
+    std::vector<float> left(100), right(100);
+    float* channels[2] = {left.data(), right.data()};
+    int64_t rendered = 0;
+    for (auto _ : state) {
+        if (rendered % 1000 == 0) {
+            for (int note : {57, 60, 64, 67}) pad->noteOff(note, 0);
+            for (int note : {57, 60, 64, 67}) pad->noteOn(note, 100, 1);
+        }
+        ++rendered;
+        pad->process(0.0, channels, channels, 100);
+        benchmark::DoNotOptimize(left.data());
+    }
+    state.counters["per_chunk"] =
+        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuiltInSongPadChord)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -41,9 +41,7 @@ void Instrument::process(double time, float* const* in, float* const* out, int f
             event.kind = NoteEvent::kFree;
         }
         float* const channels[2] = {left, right};
-        for (Voice* voice : voices) {
-            if (voice->active) voice->render(time, channels, span);
-        }
+        renderVoices(time, channels, span);
         for (NoteEvent& event : queue) {
             if (event.kind != NoteEvent::kFree) event.offset -= span;
         }
@@ -51,6 +49,12 @@ void Instrument::process(double time, float* const* in, float* const* out, int f
         right += span;
         time += span / SampleRate;
         frames -= span;
+    }
+}
+
+void Instrument::renderVoices(double time, float* const* out, int frames) {
+    for (Voice* voice : voices) {
+        if (voice->active) voice->render(time, out, frames);
     }
 }
 

@@ -57,6 +57,8 @@ class Instrument : public Device {
   protected:
     // A new voice of the concrete kind.
     virtual Voice* makeVoice() = 0;
+    // Renders every active voice into out, in pool order.
+    virtual void renderVoices(double time, float* const* out, int frames);
 
   private:
     void queueEvent(int32_t kind, int note, int velocity, int offset);

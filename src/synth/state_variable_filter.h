@@ -38,9 +38,35 @@ struct StateVariableFilter {
         }
     }
 
+    static float coefficientFor(float hz) {
+        return static_cast<float>(1.5 * TableSin(static_cast<double>(hz) * 1.570796 / SampleRate));
+    }
+
+    // coefficientFor of every frequency, two at a time.
+    static void coefficientsFor(const float* hz, float* coefficients, int count) {
+        int i = 0;
+        for (; i + 2 <= count; i += 2) {
+            const __m128d wide = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadu_si64(hz + i)));
+            const __m128d x = _mm_div_pd(_mm_mul_pd(wide, _mm_set1_pd(1.570796)), _mm_set1_pd(SampleRate));
+            const __m128 c = _mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(1.5), TableSinPair(x)));
+            _mm_storeu_si64(coefficients + i, _mm_castps_si128(c));
+        }
+        for (; i < count; ++i) coefficients[i] = coefficientFor(hz[i]);
+    }
+
     void updateCoefficient() {
-        coefficient = static_cast<float>(1.5 * TableSin(static_cast<double>(frequency) * 1.570796 / SampleRate));
+        coefficient = coefficientFor(frequency);
         dirty = false;
+    }
+
+    // setFrequency followed by the coefficient update that process would make, with the
+    // coefficient worked out ahead (coefficientFor the value).
+    void setFrequency(float value, float itsCoefficient) {
+        if (value != frequency || dirty) {
+            frequency = value;
+            coefficient = itsCoefficient;
+            dirty = false;
+        }
     }
 
     float tick(float v) {

@@ -10,6 +10,25 @@ SynthInstrument::SynthInstrument() : Instrument(kParameterCount) {}
 
 Voice* SynthInstrument::makeVoice() { return allocate<SynthVoice>(this); }
 
+void SynthInstrument::renderVoices(double time, float* const* out, int frames) {
+    // Noise is drawn frame by frame from one generator, so its voices keep to one at a time.
+    if (noiseLevel * noiseLevel > 0.0f) {
+        Instrument::renderVoices(time, out, frames);
+        return;
+    }
+    SynthVoice* group[SynthVoice::kGroupSize];
+    int grouped = 0;
+    for (Voice* voice : voices) {
+        if (!voice->active) continue;
+        group[grouped++] = static_cast<SynthVoice*>(voice);
+        if (grouped == SynthVoice::kGroupSize) {
+            SynthVoice::renderTogether(group, grouped, out, frames);
+            grouped = 0;
+        }
+    }
+    if (grouped > 0) SynthVoice::renderTogether(group, grouped, out, frames);
+}
+
 void SynthInstrument::setParameter(int index, float x) {
     switch (index) {
         SYNTH_INSTRUMENT_PARAMETERS(PARAMETER_SET_CASE)

@@ -41,4 +41,6 @@ class SynthInstrument final : public Instrument {
 
   protected:
     Voice* makeVoice() override;
+    // Without noise, the active voices go in groups of up to four in pool order.
+    void renderVoices(double time, float* const* out, int frames) override;
 };

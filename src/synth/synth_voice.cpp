@@ -34,21 +34,20 @@ void SynthVoice::release() {
     pitchEnvelope.release();
 }
 
-// Per-call constants are computed once, and the frames are worked through in blocks of
-// three passes: the envelopes and the pitch, then each oscillator over the block, then the
-// filter and the output. The arithmetic per frame and its order are those of one pass
-// frame by frame; apart, the oscillators' work on neighbouring frames can overlap. The
-// amplitude envelope is stepped first, so no frame past the voice's end is computed and
-// the noise generator is drawn exactly once per rendered frame.
-void SynthVoice::render(double, float* const* out, int frames) {
+// The source half of a block: the envelopes and the pitch, then each oscillator over the
+// block. The arithmetic per frame and its order are those of one pass frame by frame;
+// apart, the oscillators' work on neighbouring frames can overlap. The amplitude envelope
+// is stepped first, so no frame past the voice's end is computed and the noise generator
+// is drawn exactly once per rendered frame.
+int SynthVoice::renderSource(int frames, Block& block) {
     const SynthInstrument& patch = *owner_;
     const double lfoStep = patch.vibratoRate / SampleRate;
     filterState.setMode(patch.filterMode);
     filterState.setDamping(patch.filterDamping);
     // The output is inverted and scaled by -2.56 v^2.
-    const float gain = VolumeCurve(patch.volume) * -16.0f;
-    const float left = rtSqrtF(1.0f - pan);
-    const float right = rtSqrtF(pan);
+    block.gain = VolumeCurve(patch.volume) * -16.0f;
+    block.left = rtSqrtF(1.0f - pan);
+    block.right = rtSqrtF(pan);
     double offsets[3];
     double shapes[3];
     double widthComplements[3];
@@ -77,92 +76,146 @@ void SynthVoice::render(double, float* const* out, int frames) {
     Envelope amp = amplitude;
     Envelope cutoffEnvelope = filter;
     Envelope pitchEnv = pitchEnvelope;
-    StateVariableFilter svf = filterState;
-    Oscillator osc[3] = {oscillators[0], oscillators[1], oscillators[2]};
     double lfo = lfoPhase;
-    float* outLeft = out[0];
-    float* outRight = out[1];
-
-    constexpr int kBlock = 128;
-    float ampLevels[kBlock];
-    float cutoffs[kBlock];
     double notes[kBlock];
-    float sum[kBlock];
     OscillatorPitch moving[kBlock];
-    bool ended = false;
-    for (int start = 0; start < frames && !ended; start += kBlock) {
-        int count = frames - start < kBlock ? frames - start : kBlock;
-
-        for (int i = 0; i < count; ++i) {
-            const float e = cutoffEnvelope.level();
-            cutoffs[i] = ClampCutoff(e * envelopeAmount * 39960.0f - e * 19980.0f + baseCutoff);
-            // Every term widened to double before the arithmetic.
-            notes[i] = static_cast<double>(pitchEnv.level()) * pitchAmount + advanceGlide() +
-                       (vibrato ? TableSin(lfo) * vibratoDepth + transposed + detuned : unmodulated);
-            ampLevels[i] = amp.level();
-            amp.step(dt);
-            if (amp.idle()) {
-                count = i + 1;
-                ended = true;
-                break;
-            }
-            lfo += lfoStep;
-            cutoffEnvelope.step(dt);
-            pitchEnv.step(dt);
+    int count = frames < kBlock ? frames : kBlock;
+    for (int i = 0; i < count; ++i) {
+        const float e = cutoffEnvelope.level();
+        block.cutoffs[i] = ClampCutoff(e * envelopeAmount * 39960.0f - e * 19980.0f + baseCutoff);
+        // Every term widened to double before the arithmetic.
+        notes[i] = static_cast<double>(pitchEnv.level()) * pitchAmount + advanceGlide() +
+                   (vibrato ? TableSin(lfo) * vibratoDepth + transposed + detuned : unmodulated);
+        block.ampLevels[i] = amp.level();
+        amp.step(dt);
+        if (amp.idle()) {
+            count = i + 1;
+            active = false;
+            break;
         }
-
-        // The sum starts at 0 and takes oscillator 1's value as it is. A silent oscillator
-        // is not advanced, and noise is drawn only when it sounds.
-        for (int i = 0; i < count; ++i) sum[i] = 0.0f;
-        bool steady = true;
-        for (int i = 1; i < count; ++i) steady = steady && notes[i] == notes[0];
-        for (int n = 0; n < 3; ++n) {
-            if (!(levels[n] > 0.0f)) continue;
-            Oscillator o = osc[n];
-            OscillatorPitch held = oscillatorPitches[n];
-            if (!held.madeFor(widthComplements[n])) held.note = OscillatorPitch::kUnset;
-            const double shape = shapes[n];
-            const double offset = offsets[n];
-            const float level = levels[n];
-            if (steady) {
-                const double at = notes[0] + offset;
-                if (!(at == held.note)) held.update(at, widthComplements[n]);
-                for (int i = 0; i < count; ++i) {
-                    const float v = o.next(held, shape) * level;
-                    sum[i] = n == 0 ? v : sum[i] + v;
-                }
-            } else {
-                // The pitch values of every frame first: they depend on no earlier frame, so
-                // their long arithmetic overlaps instead of delaying the oscillator.
-                for (int i = 0; i < count; ++i) {
-                    const double at = notes[i] + offset;
-                    if (!(at == held.note)) held.update(at, widthComplements[n]);
-                    moving[i] = held;
-                }
-                for (int i = 0; i < count; ++i) {
-                    const float v = o.next(moving[i], shape) * level;
-                    sum[i] = n == 0 ? v : sum[i] + v;
-                }
-            }
-            osc[n] = o;
-            oscillatorPitches[n] = held;
-        }
-        if (noise > 0.0f)
-            for (int i = 0; i < count; ++i) sum[i] += NextRandom() * noise;
-
-        for (int i = 0; i < count; ++i) {
-            svf.setFrequency(cutoffs[i]);
-            const float a = ampLevels[i] * svf.process(sum[i]) * gain;
-            outLeft[start + i] += a * left;
-            outRight[start + i] += a * right;
-        }
+        lfo += lfoStep;
+        cutoffEnvelope.step(dt);
+        pitchEnv.step(dt);
     }
-
-    if (ended) active = false;
     amplitude = amp;
     filter = cutoffEnvelope;
     pitchEnvelope = pitchEnv;
-    filterState = svf;
-    for (int n = 0; n < 3; ++n) oscillators[n] = osc[n];
     lfoPhase = lfo;
+
+    // The sum starts at 0 and takes oscillator 1's value as it is. A silent oscillator is
+    // not advanced, and noise is drawn only when it sounds.
+    float* sum = block.sum;
+    for (int i = 0; i < count; ++i) sum[i] = 0.0f;
+    bool steady = true;
+    for (int i = 1; i < count; ++i) steady = steady && notes[i] == notes[0];
+    for (int n = 0; n < 3; ++n) {
+        if (!(levels[n] > 0.0f)) continue;
+        Oscillator o = oscillators[n];
+        OscillatorPitch held = oscillatorPitches[n];
+        if (!held.madeFor(widthComplements[n])) held.note = OscillatorPitch::kUnset;
+        const double shape = shapes[n];
+        const double offset = offsets[n];
+        const float level = levels[n];
+        if (steady) {
+            const double at = notes[0] + offset;
+            if (!(at == held.note)) held.update(at, widthComplements[n]);
+            for (int i = 0; i < count; ++i) {
+                const float v = o.next(held, shape) * level;
+                sum[i] = n == 0 ? v : sum[i] + v;
+            }
+        } else {
+            // The pitch values of every frame first: they depend on no earlier frame, so
+            // their long arithmetic overlaps instead of delaying the oscillator.
+            for (int i = 0; i < count; ++i) {
+                const double at = notes[i] + offset;
+                if (!(at == held.note)) held.update(at, widthComplements[n]);
+                moving[i] = held;
+            }
+            for (int i = 0; i < count; ++i) {
+                const float v = o.next(moving[i], shape) * level;
+                sum[i] = n == 0 ? v : sum[i] + v;
+            }
+        }
+        oscillators[n] = o;
+        oscillatorPitches[n] = held;
+    }
+    if (noise > 0.0f)
+        for (int i = 0; i < count; ++i) sum[i] += NextRandom() * noise;
+
+    // A moving cutoff needs a coefficient every frame: they are worked out here, two at a
+    // time, off the filter's chain.
+    bool sweeping = false;
+    for (int i = 1; i < count; ++i) sweeping = sweeping || block.cutoffs[i] != block.cutoffs[0];
+    if (sweeping) {
+        StateVariableFilter::coefficientsFor(block.cutoffs, block.coefficients, count);
+        block.coefficientStep = 1;
+    } else {
+        block.coefficients[0] = StateVariableFilter::coefficientFor(block.cutoffs[0]);
+        block.coefficientStep = 0;
+    }
+    return count;
+}
+
+namespace {
+
+// The filter half of a block for N voices of equal count, frame by frame with the voices
+// side by side: each filter's chain of dependent arithmetic is long, and N of them overlap.
+// Each voice's arithmetic and the order of the additions into the output (voice by voice
+// within a frame) are those of rendering the voices one after the other.
+template <int N>
+void filterBlocks(SynthVoice* const* voices, const SynthVoice::Block* blocks, int count, float* left, float* right) {
+    StateVariableFilter filters[N];
+    for (int v = 0; v < N; ++v) filters[v] = voices[v]->filterState;
+    for (int i = 0; i < count; ++i)
+#pragma GCC unroll 4
+        for (int v = 0; v < N; ++v) {
+            const SynthVoice::Block& block = blocks[v];
+            filters[v].setFrequency(block.cutoffs[i], block.coefficients[i * block.coefficientStep]);
+            const float a = block.ampLevels[i] * filters[v].process(block.sum[i]) * block.gain;
+            left[i] += a * block.left;
+            right[i] += a * block.right;
+        }
+    for (int v = 0; v < N; ++v) voices[v]->filterState = filters[v];
+}
+
+}  // namespace
+
+void SynthVoice::renderTogether(SynthVoice* const* voices, int voiceCount, float* const* out, int frames) {
+    SynthVoice* going[kGroupSize];
+    int goingCount = voiceCount;
+    for (int v = 0; v < voiceCount; ++v) going[v] = voices[v];
+    Block blocks[kGroupSize];
+    int counts[kGroupSize];
+    for (int start = 0; start < frames && goingCount > 0; start += kBlock) {
+        float* left = out[0] + start;
+        float* right = out[1] + start;
+        const int want = frames - start < kBlock ? frames - start : kBlock;
+        bool even = true;
+        for (int v = 0; v < goingCount; ++v) {
+            counts[v] = going[v]->renderSource(want, blocks[v]);
+            even = even && counts[v] == want;
+        }
+        if (!even) {
+            // A voice ended inside the block: each filters on its own, which keeps the
+            // order of the additions into every frame.
+            for (int v = 0; v < goingCount; ++v) filterBlocks<1>(&going[v], &blocks[v], counts[v], left, right);
+        } else if (goingCount == 4) {
+            filterBlocks<4>(going, blocks, want, left, right);
+        } else if (goingCount == 3) {
+            filterBlocks<3>(going, blocks, want, left, right);
+        } else if (goingCount == 2) {
+            filterBlocks<2>(going, blocks, want, left, right);
+        } else {
+            filterBlocks<1>(going, blocks, want, left, right);
+        }
+        int kept = 0;
+        for (int v = 0; v < goingCount; ++v)
+            if (going[v]->active) going[kept++] = going[v];
+        goingCount = kept;
+    }
+}
+
+void SynthVoice::render(double, float* const* out, int frames) {
+    SynthVoice* self = this;
+    renderTogether(&self, 1, out, frames);
 }

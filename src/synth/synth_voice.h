@@ -13,6 +13,28 @@ class SynthVoice final : public Voice {
     // Draws the three oscillator phases from the noise generator, oscillator 1 first.
     explicit SynthVoice(SynthInstrument* owner);
 
+    static constexpr int kBlock = 128;    // frames worked through per pass
+    static constexpr int kGroupSize = 4;  // voices rendered side by side at most
+
+    // One block of a voice between its source and its filter.
+    struct Block {
+        float ampLevels[kBlock];
+        float cutoffs[kBlock];
+        float sum[kBlock];  // the oscillators and the noise
+        // The filter coefficient of each frame's cutoff where the cutoff moves; with a
+        // still cutoff only the first, and a step of 0.
+        float coefficients[kBlock];
+        int coefficientStep;
+        float gain;
+        float left;
+        float right;
+    };
+
+    // Renders up to kGroupSize voices of one instrument into out, with the same result as
+    // rendering each in turn. Several voices must draw no noise: their draws would come in
+    // another order.
+    static void renderTogether(SynthVoice* const* voices, int voiceCount, float* const* out, int frames);
+
     Instrument* owner() override;
     void render(double time, float* const* out, int frames) override;
     void startNote(int note, int velocity, float detune, float pan) override;
@@ -27,5 +49,9 @@ class SynthVoice final : public Voice {
     StateVariableFilter filterState;
 
   private:
+    // Fills the block's source half for up to kBlock of the frames and returns how many
+    // were made: fewer when the voice ends, which then is no longer active.
+    int renderSource(int frames, Block& block);
+
     SynthInstrument* owner_;
 };

@@ -3,6 +3,7 @@
 // Random patches, glides and releases must give the same bits and the same end state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -135,26 +136,31 @@ struct ReferenceVoice {
     }
 };
 
+// A random polyphonic patch of one voice per note.
+void setRandomPatch(Device* device, std::mt19937& random) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < 42; ++i) {
+        // Envelope times kept short so releases and voice ends happen inside the run.
+        const bool time = (i >= 20 && i <= 27 && i != 22 && i != 26) || (i >= 35 && i <= 38 && i != 37);
+        float x = unit(random);
+        if (time) x *= 0.15f;
+        if (i == 40) x = 0.0f;
+        // Exact zeros and ones: silent oscillators, pure shapes, the open filter.
+        if (unit(random) < 0.15f) x = unit(random) < 0.5f ? 0.0f : 1.0f;
+        device->setParameter(i, x);
+    }
+    device->setParameter(29, 0.0f);
+}
+
 TEST(ReferenceVoice, OptimisedRenderIsBitIdentical) {
     std::mt19937 random(12345);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const int chunks[] = {1, 37, 128, 129, 300, 1000};
     for (int trial = 0; trial < 40; ++trial) {
         fillSineTableAndResetNoise();
         SampleRate = 44100.0;
         Device* device = DeviceFactory(1);
         auto* synth = static_cast<SynthInstrument*>(device);
-        for (int i = 0; i < 42; ++i) {
-            // Envelope times kept short so releases and voice ends happen inside the run.
-            const bool time = (i >= 20 && i <= 27 && i != 22 && i != 26) || (i >= 35 && i <= 38 && i != 37);
-            float x = unit(random);
-            if (time) x *= 0.15f;
-            if (i == 40) x = 0.0f;
-            // Exact zeros and ones: silent oscillators, pure shapes, the open filter.
-            if (unit(random) < 0.15f) x = unit(random) < 0.5f ? 0.0f : 1.0f;
-            device->setParameter(i, x);
-        }
-        device->setParameter(29, 0.0f);
+        setRandomPatch(device, random);
         std::vector<float> scratch(1);
         float* one[2] = {scratch.data(), scratch.data()};
         device->noteOn(36 + trial, 100, 0);
@@ -189,6 +195,71 @@ TEST(ReferenceVoice, OptimisedRenderIsBitIdentical) {
         for (int n = 0; n < 3; ++n) {
             EXPECT_EQ(voice->oscillators[n].phase, reference.osc[n].phase) << trial;
             EXPECT_EQ(voice->oscillators[n].integrator, reference.osc[n].integrator) << trial;
+        }
+        device->destroy(1);
+    }
+}
+
+// The instrument renders its voices side by side; the result must be that of rendering
+// them one after another, also when some end inside a block and the rest go on.
+TEST(ReferenceVoice, VoicesRenderedTogetherMatchOneAfterAnother) {
+    std::mt19937 random(777);
+    const int chunks[] = {100, 1, 129, 37, 300, 128};
+    for (int trial = 0; trial < 24; ++trial) {
+        fillSineTableAndResetNoise();
+        SampleRate = 44100.0;
+        Device* device = DeviceFactory(1);
+        auto* synth = static_cast<SynthInstrument*>(device);
+        setRandomPatch(device, random);
+        // Every third trial without noise in any case, so the side-by-side path always runs.
+        if (trial % 3 == 0) device->setParameter(15, 0.0f);
+        const int voiceCount = 1 + trial % 7;
+        std::vector<float> scratch(1);
+        float* one[2] = {scratch.data(), scratch.data()};
+        for (int v = 0; v < voiceCount; ++v) device->noteOn(40 + 5 * v + trial % 4, 100, 0);
+        device->process(0.0, one, one, 1);
+        std::vector<ReferenceVoice> references;
+        std::vector<int> releaseAt;
+        for (int v = 0; v < voiceCount; ++v) {
+            references.emplace_back(*static_cast<SynthVoice*>(synth->voices[v]));
+            releaseAt.push_back(700 + 450 * ((v * 5 + trial) % 7));
+        }
+        const int total = 9000;
+        std::vector<float> a(2 * total, 0.0f), b(2 * total, 0.0f);
+        std::vector<bool> released(static_cast<size_t>(voiceCount), false);
+        resetNoiseSeed();
+        for (int start = 0, k = 0; start < total; ++k) {
+            const int count = std::min(chunks[(k + trial) % 6], total - start);
+            // Each voice is released at the first chunk from its release frame on.
+            for (int v = 0; v < voiceCount; ++v)
+                if (start >= releaseAt[v] && !released[v]) {
+                    synth->voices[v]->release();
+                    released[v] = true;
+                }
+            float* channels[2] = {a.data() + start, a.data() + total + start};
+            device->process(0.0, channels, channels, count);
+            start += count;
+        }
+        released.assign(released.size(), false);
+        resetNoiseSeed();
+        for (int start = 0, k = 0; start < total; ++k) {
+            const int count = std::min(chunks[(k + trial) % 6], total - start);
+            for (int v = 0; v < voiceCount; ++v) {
+                ReferenceVoice& reference = references[static_cast<size_t>(v)];
+                if (start >= releaseAt[v] && !released[v]) {
+                    reference.release();
+                    released[v] = true;
+                }
+                if (reference.active) reference.render(*synth, b.data() + start, b.data() + total + start, count);
+            }
+            start += count;
+        }
+        ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << "trial " << trial;
+        for (int v = 0; v < voiceCount; ++v) {
+            const SynthVoice& voice = *static_cast<SynthVoice*>(synth->voices[v]);
+            const ReferenceVoice& reference = references[static_cast<size_t>(v)];
+            EXPECT_EQ(voice.active, reference.active) << trial << " " << v;
+            for (int n = 0; n < 3; ++n) EXPECT_EQ(voice.oscillators[n].integrator, reference.osc[n].integrator);
         }
         device->destroy(1);
     }
