@@ -84,16 +84,20 @@ struct Oscillator {
     // inline so the state stays in registers through a block, and the rare call of the
     // remainder does not make every frame save registers on entry.
     [[gnu::always_inline]] float next(const OscillatorPitch& pitch, double shape) {
-        const double second = pitch.wrap(pitch.secondOffset + phase);
-        phase = pitch.wrap(phase + 1.0);
-        const double u = phase - pitch.half;
-        const double w = second - pitch.half;
         // With shape +0 the negative impulse adds a zero, which leaves every nonzero sum
-        // as it is; only a zero sum needs it for the sign.
+        // as it is; only a zero sum needs it for the sign, and only then is its position
+        // worked out. The DC term's factor 1 - shape is then exactly 1.
         if (std::bit_cast<uint64_t>(shape) == 0) {
-            const double sum = (1.0 - shape) * pitch.dcStep + integrator * 0.998 + tableSinc(u);
-            integrator = sum != 0.0 ? sum : sum - shape * tableSinc(w);
+            const double previous = phase;
+            phase = pitch.wrap(phase + 1.0);
+            const double sum = pitch.dcStep + integrator * 0.998 + tableSinc(phase - pitch.half);
+            integrator =
+                sum != 0.0 ? sum : sum - shape * tableSinc(pitch.wrap(pitch.secondOffset + previous) - pitch.half);
         } else {
+            const double second = pitch.wrap(pitch.secondOffset + phase);
+            phase = pitch.wrap(phase + 1.0);
+            const double u = phase - pitch.half;
+            const double w = second - pitch.half;
             double a, b;
             tableSincPair(u, w, &a, &b);
             integrator = (1.0 - shape) * pitch.dcStep + integrator * 0.998 + a - shape * b;
