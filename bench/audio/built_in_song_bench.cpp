@@ -68,6 +68,36 @@ void BM_BuiltInSongWorstChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_BuiltInSongWorstChunk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The same chunks over five renders with the pool of 3, each keeping its least time: what
+// the pool itself costs chunk by chunk, apart from the interference of the moment (other
+// processes, a neighbour on a shared host), which only ever adds.
+void BM_BuiltInSongLeastChunk(benchmark::State& state) {
+    constexpr int kRuns = 5;
+    std::vector<int16_t> out(200);
+    std::vector<double> least;
+    for (auto _ : state) {
+        for (int run = 0; run < kRuns; ++run) {
+            Song song(builtInSong(), 3);
+            const int64_t samples = songSamples(song);
+            least.resize(static_cast<size_t>((samples + 199) / 200), 1e300);
+            size_t chunk = 0;
+            for (int64_t done = 0; done < samples; done += 200, ++chunk) {
+                const auto start = std::chrono::steady_clock::now();
+                song.renderChunk(out.data(), static_cast<int>(std::min<int64_t>(200, samples - done)));
+                const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                least[chunk] = std::min(least[chunk], took);
+            }
+        }
+    }
+    std::sort(least.begin(), least.end());
+    const double chunk = 100.0 / 44100.0;
+    state.counters["least_p50_us"] = least[least.size() / 2] * 1e6;
+    state.counters["least_p999_us"] = least[least.size() * 999 / 1000] * 1e6;
+    state.counters["least_max_us"] = least.back() * 1e6;
+    state.counters["least_max_share_pct"] = least.back() / chunk * 100.0;
+}
+BENCHMARK(BM_BuiltInSongLeastChunk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 // Chunks as the stream asks for them: a region of three (about the 1,000 bytes it waits
 // for), then its 3 ms sleep. Between regions the workers have stopped watching their events
 // and sleep, so the first chunk of a region pays for waking them; on a crowded machine that
