@@ -73,6 +73,12 @@ struct Envelope {
     }
 
     bool idle() const { return stage == kIdle; }
+
+    // True when every level the envelope can give from here on is finite.
+    bool levelsFinite() const {
+        return settings.attack > 0.0f && settings.decay > 0.0f && settings.release > 0.0f &&
+               settings.sustain - settings.sustain == 0.0f && releaseLevel - releaseLevel == 0.0f;
+    }
 };
 
 // Length of one frame in milliseconds, computed in double and rounded to float.

@@ -33,7 +33,7 @@ inline double TableSin(double x) {
 // TableSin of both lanes, each exactly as TableSin gives it, with half the instructions.
 // Turns (x / 2pi) within +-2^31 truncate through int32 as they would through int64; any
 // other lane, NaN included, sends the pair to the scalar form.
-inline __m128d TableSinPair(__m128d x) {
+[[gnu::always_inline]] inline __m128d TableSinPair(__m128d x) {
     const __m128d t = _mm_mul_pd(x, _mm_set1_pd(0.15915494309189535));
     const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), t);
     if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(2147483647.0))) != 3) {

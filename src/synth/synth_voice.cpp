@@ -34,6 +34,17 @@ void SynthVoice::release() {
     pitchEnvelope.release();
 }
 
+SynthVoice::OscillatorSetup::OscillatorSetup(const SynthInstrument& patch) {
+    for (int n = 0; n < 3; ++n) {
+        const OscillatorSettings& settings = patch.oscillators[n];
+        offsets[n] =
+            floorToward(24.989999771118164 * static_cast<double>(settings.coarse)) + static_cast<double>(settings.fine);
+        shapes[n] = settings.shape;
+        widthComplements[n] = settings.widthComplement;
+        levels[n] = settings.level * settings.level;
+    }
+}
+
 // The source half of a block: the envelopes and the pitch, then each oscillator over the
 // block. The arithmetic per frame and its order are those of one pass frame by frame;
 // apart, the oscillators' work on neighbouring frames can overlap. The amplitude envelope
@@ -48,18 +59,11 @@ int SynthVoice::renderSource(int frames, Block& block) {
     block.gain = VolumeCurve(patch.volume) * -16.0f;
     block.left = rtSqrtF(1.0f - pan);
     block.right = rtSqrtF(pan);
-    double offsets[3];
-    double shapes[3];
-    double widthComplements[3];
-    float levels[3];
-    for (int n = 0; n < 3; ++n) {
-        const OscillatorSettings& settings = patch.oscillators[n];
-        offsets[n] =
-            floorToward(24.989999771118164 * static_cast<double>(settings.coarse)) + static_cast<double>(settings.fine);
-        shapes[n] = settings.shape;
-        widthComplements[n] = settings.widthComplement;
-        levels[n] = settings.level * settings.level;
-    }
+    const OscillatorSetup setup(patch);
+    const double* offsets = setup.offsets;
+    const double* shapes = setup.shapes;
+    const double* widthComplements = setup.widthComplements;
+    const float* levels = setup.levels;
     const float noise = patch.noiseLevel * patch.noiseLevel;
     const float dt = frameMilliseconds();
     const float envelopeAmount = patch.filterEnvelopeAmount;
@@ -190,6 +194,7 @@ void SynthVoice::renderTogether(SynthVoice* const* voices, int voiceCount, float
         float* left = out[0] + start;
         float* right = out[1] + start;
         const int want = frames - start < kBlock ? frames - start : kBlock;
+        if (goingCount == 4 && renderFourInLanes(going, want, left, right)) continue;
         bool even = true;
         for (int v = 0; v < goingCount; ++v) {
             counts[v] = going[v]->renderSource(want, blocks[v]);

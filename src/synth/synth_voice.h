@@ -48,7 +48,23 @@ class SynthVoice final : public Voice {
     OscillatorPitch oscillatorPitches[3];
     StateVariableFilter filterState;
 
+    // The oscillator settings of an instrument as a render uses them.
+    struct OscillatorSetup {
+        double offsets[3];
+        double shapes[3];
+        double widthComplements[3];
+        float levels[3];
+
+        explicit OscillatorSetup(const SynthInstrument& patch);
+    };
+
   private:
+    // Four voices of one instrument through a block of count frames side by side in SSE2
+    // lanes, with the result of rendering each in turn; false, with nothing done, unless
+    // they are sawtooth voices at a still pitch, without noise, none of which can end
+    // within the block.
+    static bool renderFourInLanes(SynthVoice* const* voices, int count, float* left, float* right);
+
     // Fills the block's source half for up to kBlock of the frames and returns how many
     // were made: fewer when the voice ends, which then is no longer active.
     int renderSource(int frames, Block& block);

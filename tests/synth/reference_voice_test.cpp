@@ -200,53 +200,73 @@ TEST(ReferenceVoice, OptimisedRenderIsBitIdentical) {
     }
 }
 
-// The instrument renders its voices side by side; the result must be that of rendering
-// them one after another, also when some end inside a block and the rest go on.
+// The instrument renders its voices side by side, four sawtooth voices of a chord in the
+// lanes of vector registers; the result must be that of rendering them one after another.
+// Voices start and are released at different times, so lanes are in different stages,
+// some voices end inside a block and the rest go on. Every other trial is such a chord
+// patch: sawtooth oscillators, no vibrato, no pitch envelope, no noise.
 TEST(ReferenceVoice, VoicesRenderedTogetherMatchOneAfterAnother) {
     std::mt19937 random(777);
     const int chunks[] = {100, 1, 129, 37, 300, 128};
-    for (int trial = 0; trial < 24; ++trial) {
+    for (int trial = 0; trial < 40; ++trial) {
         fillSineTableAndResetNoise();
         SampleRate = 44100.0;
         Device* device = DeviceFactory(1);
         auto* synth = static_cast<SynthInstrument*>(device);
         setRandomPatch(device, random);
-        // Every third trial without noise in any case, so the side-by-side path always runs.
-        if (trial % 3 == 0) device->setParameter(15, 0.0f);
-        const int voiceCount = 1 + trial % 7;
-        std::vector<float> scratch(1);
-        float* one[2] = {scratch.data(), scratch.data()};
-        for (int v = 0; v < voiceCount; ++v) device->noteOn(40 + 5 * v + trial % 4, 100, 0);
-        device->process(0.0, one, one, 1);
-        std::vector<ReferenceVoice> references;
-        std::vector<int> releaseAt;
+        if (trial % 2 == 0) {
+            for (int shape : {0, 5, 10}) device->setParameter(shape, 0.0f);
+            device->setParameter(15, 0.0f);  // noise
+            device->setParameter(33, 0.0f);  // vibrato depth
+            device->setParameter(39, 0.5f);  // pitch envelope amount 0
+            // Attacks and decays of 5 to 19 ms, so every stage comes round before 9000 frames.
+            for (int time : {20, 21, 24, 25}) device->setParameter(time, 0.03f + 0.01f * static_cast<float>(trial % 4));
+        } else if (trial % 3 == 0) {
+            device->setParameter(15, 0.0f);
+        }
+        const int voiceCount = trial % 4 == 0 ? 4 + trial % 9 : 1 + trial % 8;
+        std::vector<int> startAt, releaseAt;
+        // Every fourth trial a chord: its voices start and are released together.
         for (int v = 0; v < voiceCount; ++v) {
-            references.emplace_back(*static_cast<SynthVoice*>(synth->voices[v]));
-            releaseAt.push_back(700 + 450 * ((v * 5 + trial) % 7));
+            startAt.push_back(trial % 4 == 0 ? 0 : 300 * ((v * 3 + trial) % 4));
+            releaseAt.push_back(trial % 4 == 0 ? 4000 : startAt.back() + 700 + 450 * ((v * 5 + trial) % 7));
         }
         const int total = 9000;
         std::vector<float> a(2 * total, 0.0f), b(2 * total, 0.0f);
+        std::vector<ReferenceVoice> references;
+        std::vector<int> started(static_cast<size_t>(voiceCount), -1);
         std::vector<bool> released(static_cast<size_t>(voiceCount), false);
         resetNoiseSeed();
         for (int start = 0, k = 0; start < total; ++k) {
             const int count = std::min(chunks[(k + trial) % 6], total - start);
-            // Each voice is released at the first chunk from its release frame on.
-            for (int v = 0; v < voiceCount; ++v)
-                if (start >= releaseAt[v] && !released[v]) {
-                    synth->voices[v]->release();
+            // Each voice starts, and is released, at the first chunk from its frame on.
+            for (int v = 0; v < voiceCount; ++v) {
+                Voice* voice = synth->voices[v];
+                if (started[v] < 0 && start >= startAt[v]) {
+                    voice->startNote(40 + 5 * v + trial % 4, 100, 0.05f * static_cast<float>(v),
+                                     0.1f * static_cast<float>(v % 8));
+                    started[v] = static_cast<int>(references.size());
+                    references.emplace_back(*static_cast<SynthVoice*>(voice));
+                }
+                if (started[v] >= 0 && !released[v] && start >= releaseAt[v]) {
+                    voice->release();
                     released[v] = true;
                 }
+            }
             float* channels[2] = {a.data() + start, a.data() + total + start};
             device->process(0.0, channels, channels, count);
             start += count;
         }
+        std::vector<bool> begun(static_cast<size_t>(voiceCount), false);
         released.assign(released.size(), false);
         resetNoiseSeed();
         for (int start = 0, k = 0; start < total; ++k) {
             const int count = std::min(chunks[(k + trial) % 6], total - start);
             for (int v = 0; v < voiceCount; ++v) {
-                ReferenceVoice& reference = references[static_cast<size_t>(v)];
-                if (start >= releaseAt[v] && !released[v]) {
+                if (!begun[v] && start >= startAt[v]) begun[v] = true;
+                if (!begun[v]) continue;
+                ReferenceVoice& reference = references[static_cast<size_t>(started[v])];
+                if (!released[v] && start >= releaseAt[v]) {
                     reference.release();
                     released[v] = true;
                 }
@@ -257,9 +277,13 @@ TEST(ReferenceVoice, VoicesRenderedTogetherMatchOneAfterAnother) {
         ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << "trial " << trial;
         for (int v = 0; v < voiceCount; ++v) {
             const SynthVoice& voice = *static_cast<SynthVoice*>(synth->voices[v]);
-            const ReferenceVoice& reference = references[static_cast<size_t>(v)];
+            const ReferenceVoice& reference = references[static_cast<size_t>(started[v])];
             EXPECT_EQ(voice.active, reference.active) << trial << " " << v;
-            for (int n = 0; n < 3; ++n) EXPECT_EQ(voice.oscillators[n].integrator, reference.osc[n].integrator);
+            EXPECT_EQ(voice.lfoPhase, reference.lfo) << trial << " " << v;
+            for (int n = 0; n < 3; ++n) {
+                EXPECT_EQ(voice.oscillators[n].phase, reference.osc[n].phase) << trial << " " << v;
+                EXPECT_EQ(voice.oscillators[n].integrator, reference.osc[n].integrator) << trial << " " << v;
+            }
         }
         device->destroy(1);
     }

@@ -1,0 +1,426 @@
+// Four voices of one synth instrument in the lanes of SSE2 registers, for the common case of
+// a chord of sawtooth voices whose pitch holds still through the block. Every lane does the
+// arithmetic a voice does alone, in the same order and precision: float lanes for the
+// envelopes and the filter, pairs of double lanes for the oscillators; where a voice's
+// stage differs, each lane's own result is selected. Rare turns (a remainder past twice
+// the period, a zero sum) are worked out lane by lane as the single voice does.
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstdint>
+
+#include "runtime/math.h"
+#include "synth/curves.h"
+#include "synth/oscillator.h"
+#include "synth/rate_and_tempo.h"
+#include "synth/sine_table.h"
+#include "synth/synth_instrument.h"
+#include "synth/synth_voice.h"
+
+namespace {
+
+[[gnu::always_inline]] inline __m128 select(__m128 mask, __m128 yes, __m128 no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+
+[[gnu::always_inline]] inline __m128d select(__m128d mask, __m128d yes, __m128d no) {
+    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+}
+
+[[gnu::always_inline]] inline __m128 stageIs(__m128i stage, int32_t which) {
+    return _mm_castsi128_ps(_mm_cmpeq_epi32(stage, _mm_set1_epi32(which)));
+}
+
+// The envelopes of the four voices, lane v from voice v.
+struct EnvelopeLanes {
+    __m128i stage;
+    __m128 elapsed, attack, decay, sustain, release, releaseLevel;
+
+    explicit EnvelopeLanes(Envelope* const* e)
+        : stage(_mm_set_epi32(e[3]->stage, e[2]->stage, e[1]->stage, e[0]->stage)),
+          elapsed(_mm_set_ps(e[3]->elapsed, e[2]->elapsed, e[1]->elapsed, e[0]->elapsed)),
+          attack(
+              _mm_set_ps(e[3]->settings.attack, e[2]->settings.attack, e[1]->settings.attack, e[0]->settings.attack)),
+          decay(_mm_set_ps(e[3]->settings.decay, e[2]->settings.decay, e[1]->settings.decay, e[0]->settings.decay)),
+          sustain(_mm_set_ps(e[3]->settings.sustain, e[2]->settings.sustain, e[1]->settings.sustain,
+                             e[0]->settings.sustain)),
+          release(_mm_set_ps(e[3]->settings.release, e[2]->settings.release, e[1]->settings.release,
+                             e[0]->settings.release)),
+          releaseLevel(_mm_set_ps(e[3]->releaseLevel, e[2]->releaseLevel, e[1]->releaseLevel, e[0]->releaseLevel)) {}
+
+    void store(Envelope* const* e) const {
+        alignas(16) int32_t stages[4];
+        alignas(16) float times[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(stages), stage);
+        _mm_store_ps(times, elapsed);
+        for (int v = 0; v < 4; ++v) {
+            e[v]->stage = stages[v];
+            e[v]->elapsed = times[v];
+        }
+    }
+
+    // The length of the stage each lane is in (1 where the stage has none).
+    [[gnu::always_inline]] __m128 stageLength(__m128 inAttack, __m128 inDecay, __m128 inRelease) const {
+        return select(inAttack, attack, select(inDecay, decay, select(inRelease, release, _mm_set1_ps(1.0f))));
+    }
+
+    // The stage all four lanes are in, or -1 when they differ (a chord's voices usually
+    // started together and go through their stages in step).
+    [[gnu::always_inline]] int32_t sharedStage() const {
+        const int32_t first = _mm_cvtsi128_si32(stage);
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(stage, _mm_set1_epi32(first))) == 0xffff ? first : -1;
+    }
+
+    [[gnu::always_inline]] __m128 level() const {
+        switch (sharedStage()) {
+            case Envelope::kAttack: return _mm_div_ps(elapsed, attack);
+            case Envelope::kDecay: {
+                const __m128 a = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_div_ps(elapsed, decay));
+                const __m128 a2 = _mm_mul_ps(a, a);
+                return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), a2), sustain), a2);
+            }
+            case Envelope::kSustain: return sustain;
+            case Envelope::kRelease: {
+                const __m128 a = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_div_ps(elapsed, release));
+                return _mm_mul_ps(_mm_mul_ps(a, a), releaseLevel);
+            }
+            case Envelope::kIdle: return _mm_setzero_ps();
+            default: return mixedLevel();
+        }
+    }
+
+    [[gnu::always_inline]] __m128 mixedLevel() const {
+        const __m128 inAttack = stageIs(stage, Envelope::kAttack);
+        const __m128 inDecay = stageIs(stage, Envelope::kDecay);
+        const __m128 inSustain = stageIs(stage, Envelope::kSustain);
+        const __m128 inRelease = stageIs(stage, Envelope::kRelease);
+        const __m128 q = _mm_div_ps(elapsed, stageLength(inAttack, inDecay, inRelease));
+        const __m128 a = _mm_sub_ps(_mm_set1_ps(1.0f), q);
+        const __m128 a2 = _mm_mul_ps(a, a);
+        const __m128 decayLevel = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), a2), sustain), a2);
+        const __m128 releaseLevelNow = _mm_mul_ps(a2, releaseLevel);
+        return select(inAttack, q,
+                      select(inDecay, decayLevel,
+                             select(inSustain, sustain, select(inRelease, releaseLevelNow, _mm_setzero_ps()))));
+    }
+
+    // Each moving stage ends when its time is reached: attack to decay (carrying the
+    // excess), decay to sustain, release to idle; each is one stage on.
+    [[gnu::always_inline]] void step(__m128 dt) {
+        switch (sharedStage()) {
+            case Envelope::kAttack: {
+                elapsed = _mm_add_ps(elapsed, dt);
+                const __m128 reached = _mm_cmpge_ps(elapsed, attack);
+                elapsed = select(reached, _mm_sub_ps(elapsed, attack), elapsed);
+                stage = _mm_sub_epi32(stage, _mm_castps_si128(reached));
+                return;
+            }
+            case Envelope::kDecay:
+                elapsed = _mm_add_ps(elapsed, dt);
+                stage = _mm_sub_epi32(stage, _mm_castps_si128(_mm_cmpge_ps(elapsed, decay)));
+                return;
+            case Envelope::kSustain:
+            case Envelope::kIdle: return;
+            case Envelope::kRelease:
+                elapsed = _mm_add_ps(elapsed, dt);
+                stage = _mm_sub_epi32(stage, _mm_castps_si128(_mm_cmpge_ps(elapsed, release)));
+                return;
+            default: mixedStep(dt);
+        }
+    }
+
+    [[gnu::always_inline]] void mixedStep(__m128 dt) {
+        const __m128 inAttack = stageIs(stage, Envelope::kAttack);
+        const __m128 inDecay = stageIs(stage, Envelope::kDecay);
+        const __m128 inRelease = stageIs(stage, Envelope::kRelease);
+        const __m128 moving = _mm_or_ps(inAttack, _mm_or_ps(inDecay, inRelease));
+        elapsed = select(moving, _mm_add_ps(elapsed, dt), elapsed);
+        const __m128 reached = _mm_and_ps(moving, _mm_cmpge_ps(elapsed, stageLength(inAttack, inDecay, inRelease)));
+        elapsed = select(_mm_and_ps(reached, inAttack), _mm_sub_ps(elapsed, attack), elapsed);
+        stage = _mm_sub_epi32(stage, _mm_castps_si128(reached));
+    }
+};
+
+// One sawtooth oscillator of two voices in double lanes, with their pitch values.
+struct SawLanes {
+    __m128d phase, integrator;
+    __m128d half, period, dcStep, wrapLimit, secondWrapLimit;
+    const OscillatorPitch* pitches[2];
+
+    SawLanes(const Oscillator& a, const Oscillator& b, const OscillatorPitch& pa, const OscillatorPitch& pb)
+        : phase(_mm_set_pd(b.phase, a.phase)),
+          integrator(_mm_set_pd(b.integrator, a.integrator)),
+          half(_mm_set_pd(pb.half, pa.half)),
+          period(_mm_set_pd(pb.period, pa.period)),
+          dcStep(_mm_set_pd(pb.dcStep, pa.dcStep)),
+          wrapLimit(_mm_set_pd(pb.wrapLimit, pa.wrapLimit)),
+          secondWrapLimit(_mm_set_pd(pb.secondWrapLimit, pa.secondWrapLimit)),
+          pitches{&pa, &pb} {}
+
+    void store(Oscillator& a, Oscillator& b) const {
+        alignas(16) double phases[2];
+        alignas(16) double integrators[2];
+        _mm_store_pd(phases, phase);
+        _mm_store_pd(integrators, integrator);
+        a = {phases[0], integrators[0]};
+        b = {phases[1], integrators[1]};
+    }
+
+    // Oscillator::next with shape +0 in both lanes.
+    [[gnu::always_inline]] __m128d next() {
+        const __m128d previous = phase;
+        const __m128d stepped = _mm_add_pd(phase, _mm_set1_pd(1.0));
+        const __m128d inside = _mm_and_pd(_mm_cmpge_pd(stepped, _mm_setzero_pd()), _mm_cmplt_pd(stepped, wrapLimit));
+        const __m128d once = _mm_and_pd(_mm_cmpge_pd(stepped, period), _mm_cmplt_pd(stepped, secondWrapLimit));
+        if (_mm_movemask_pd(_mm_or_pd(inside, once)) == 3) {
+            phase = select(inside, stepped, _mm_sub_pd(stepped, period));
+        } else {
+            alignas(16) double lanes[2];
+            _mm_store_pd(lanes, stepped);
+            phase = _mm_set_pd(pitches[1]->wrap(lanes[1]), pitches[0]->wrap(lanes[0]));
+        }
+        const __m128d u = _mm_sub_pd(phase, half);
+        const __m128d near = _mm_and_pd(_mm_cmpge_pd(u, _mm_set1_pd(-1e-7)), _mm_cmple_pd(u, _mm_set1_pd(1e-7)));
+        const __m128d x = _mm_mul_pd(_mm_set1_pd(3.141592), u);
+        // A lane near 0 may divide 0 by 0; it takes 1 instead.
+        const __m128d sinc = select(near, _mm_set1_pd(1.0), _mm_div_pd(TableSinPair(x), x));
+        __m128d sum = _mm_add_pd(_mm_add_pd(dcStep, _mm_mul_pd(integrator, _mm_set1_pd(0.998))), sinc);
+        if (_mm_movemask_pd(_mm_cmpeq_pd(sum, _mm_setzero_pd())) != 0) {
+            alignas(16) double sums[2];
+            alignas(16) double before[2];
+            _mm_store_pd(sums, sum);
+            _mm_store_pd(before, previous);
+            for (int k = 0; k < 2; ++k) {
+                const OscillatorPitch& p = *pitches[k];
+                if (sums[k] == 0.0) sums[k] = sums[k] - 0.0 * tableSinc(p.wrap(p.secondOffset + before[k]) - p.half);
+            }
+            sum = _mm_load_pd(sums);
+        }
+        integrator = sum;
+        return integrator;
+    }
+};
+
+// The filter coefficients of four cutoffs, as StateVariableFilter::coefficientFor gives them.
+[[gnu::always_inline]] inline __m128 coefficientsOf(__m128 hz) {
+    const __m128d scale = _mm_set1_pd(1.570796);
+    const __m128d rate = _mm_set1_pd(SampleRate);
+    const __m128d low = _mm_div_pd(_mm_mul_pd(_mm_cvtps_pd(hz), scale), rate);
+    const __m128d high = _mm_div_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(hz, hz)), scale), rate);
+    const __m128 lowPair = _mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(1.5), TableSinPair(low)));
+    const __m128 highPair = _mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(1.5), TableSinPair(high)));
+    return _mm_movelh_ps(lowPair, highPair);
+}
+
+// The four filters, lane v from voice v; mode and damping are the instrument's.
+struct FilterLanes {
+    __m128 low, band, previousInput, frequency, coefficient, dirty, damping;
+    int32_t mode;
+
+    explicit FilterLanes(StateVariableFilter* const* f)
+        : low(_mm_set_ps(f[3]->low, f[2]->low, f[1]->low, f[0]->low)),
+          band(_mm_set_ps(f[3]->band, f[2]->band, f[1]->band, f[0]->band)),
+          previousInput(_mm_set_ps(f[3]->previousInput, f[2]->previousInput, f[1]->previousInput, f[0]->previousInput)),
+          frequency(_mm_set_ps(f[3]->frequency, f[2]->frequency, f[1]->frequency, f[0]->frequency)),
+          coefficient(_mm_set_ps(f[3]->coefficient, f[2]->coefficient, f[1]->coefficient, f[0]->coefficient)),
+          dirty(_mm_castsi128_ps(
+              _mm_set_epi32(f[3]->dirty ? -1 : 0, f[2]->dirty ? -1 : 0, f[1]->dirty ? -1 : 0, f[0]->dirty ? -1 : 0))),
+          damping(_mm_set_ps(f[3]->damping, f[2]->damping, f[1]->damping, f[0]->damping)),
+          mode(f[0]->mode) {}
+
+    void store(StateVariableFilter* const* f) const {
+        alignas(16) float values[6][4];
+        _mm_store_ps(values[0], low);
+        _mm_store_ps(values[1], band);
+        _mm_store_ps(values[2], previousInput);
+        _mm_store_ps(values[3], frequency);
+        _mm_store_ps(values[4], coefficient);
+        const int dirtyLanes = _mm_movemask_ps(dirty);
+        for (int v = 0; v < 4; ++v) {
+            f[v]->low = values[0][v];
+            f[v]->band = values[1][v];
+            f[v]->previousInput = values[2][v];
+            f[v]->frequency = values[3][v];
+            f[v]->coefficient = values[4][v];
+            f[v]->dirty = (dirtyLanes >> v & 1) != 0;
+        }
+    }
+
+    // setFrequency, then the coefficient update where process would make it.
+    [[gnu::always_inline]] void setFrequency(__m128 hz) {
+        const __m128 changed = _mm_or_ps(_mm_cmpneq_ps(hz, frequency), dirty);
+        if (_mm_movemask_ps(changed) == 0) return;
+        frequency = select(changed, hz, frequency);
+        coefficient = select(changed, coefficientsOf(hz), coefficient);
+        dirty = _mm_setzero_ps();
+    }
+
+    [[gnu::always_inline]] __m128 tick(__m128 v) {
+        low = _mm_add_ps(_mm_mul_ps(coefficient, band), low);
+        const __m128 notch = _mm_mul_ps(_mm_sub_ps(v, band), damping);
+        const __m128 high = _mm_sub_ps(notch, low);
+        band = _mm_add_ps(_mm_mul_ps(high, coefficient), band);
+        switch (mode) {
+            case StateVariableFilter::kHighPass: return high;
+            case StateVariableFilter::kBandPass: return band;
+            case StateVariableFilter::kNotch: return notch;
+            default: return low;
+        }
+    }
+
+    [[gnu::always_inline]] __m128 process(__m128 x) {
+        const __m128 half = _mm_set1_ps(0.5f);
+        const __m128 y1 = tick(_mm_mul_ps(_mm_add_ps(x, previousInput), half));
+        const __m128 y2 = tick(x);
+        previousInput = x;
+        return _mm_mul_ps(_mm_add_ps(y1, y2), half);
+    }
+};
+
+// Whether a voice can take a lane for this block: no glide, no pitch envelope that moves
+// the note, and an amplitude envelope that cannot end within the block (the margin is far
+// beyond the rounding of the stepped time).
+bool fitsLanes(const SynthVoice& voice, int frames, float dt) {
+    if (voice.gliding || !voice.pitchEnvelope.levelsFinite()) return false;
+    const Envelope& amp = voice.amplitude;
+    if (amp.stage == Envelope::kIdle) return false;
+    if (amp.stage != Envelope::kRelease) return true;
+    return amp.settings.release - amp.elapsed > static_cast<float>(frames) * dt * 1.01f + 1.0f;
+}
+
+}  // namespace
+
+bool SynthVoice::renderFourInLanes(SynthVoice* const* voices, int count, float* left, float* right) {
+    const SynthInstrument& patch = *voices[0]->owner_;
+    const float dt = frameMilliseconds();
+    if (patch.vibratoDepth != 0.0f || patch.pitchEnvelopeAmount != 0.0f) return false;
+    if (patch.noiseLevel * patch.noiseLevel > 0.0f) return false;
+    const OscillatorSetup setup(patch);
+    for (int n = 0; n < 3; ++n)
+        if (setup.levels[n] > 0.0f && std::bit_cast<uint64_t>(setup.shapes[n]) != 0) return false;
+    for (int v = 0; v < 4; ++v)
+        if (!fitsLanes(*voices[v], count, dt)) return false;
+
+    // What renderControls sets up for each voice, and its still pitch.
+    const double transposed = static_cast<double>(patch.transpose) * 24.0;
+    float gains[4];
+    float lefts[4];
+    float rights[4];
+    for (int v = 0; v < 4; ++v) {
+        SynthVoice& voice = *voices[v];
+        voice.filterState.setMode(patch.filterMode);
+        voice.filterState.setDamping(patch.filterDamping);
+        gains[v] = VolumeCurve(patch.volume) * -16.0f;
+        lefts[v] = rtSqrtF(1.0f - voice.pan);
+        rights[v] = rtSqrtF(voice.pan);
+        const double note = static_cast<double>(voice.pitchEnvelope.level()) * patch.pitchEnvelopeAmount + voice.pitch +
+                            (transposed + static_cast<double>(voice.detune));
+        for (int n = 0; n < 3; ++n) {
+            if (!(setup.levels[n] > 0.0f)) continue;
+            OscillatorPitch& held = voice.oscillatorPitches[n];
+            if (!held.madeFor(setup.widthComplements[n])) held.note = OscillatorPitch::kUnset;
+            const double at = note + setup.offsets[n];
+            if (!(at == held.note)) held.update(at, setup.widthComplements[n]);
+        }
+    }
+
+    Envelope* amps[4];
+    Envelope* cutoffEnvelopes[4];
+    Envelope* pitchEnvelopes[4];
+    StateVariableFilter* filters[4];
+    for (int v = 0; v < 4; ++v) {
+        amps[v] = &voices[v]->amplitude;
+        cutoffEnvelopes[v] = &voices[v]->filter;
+        pitchEnvelopes[v] = &voices[v]->pitchEnvelope;
+        filters[v] = &voices[v]->filterState;
+    }
+    EnvelopeLanes amp(amps);
+    EnvelopeLanes cutoffEnvelope(cutoffEnvelopes);
+    EnvelopeLanes pitchEnv(pitchEnvelopes);
+    FilterLanes filter(filters);
+    const __m128 dtLanes = _mm_set1_ps(dt);
+    const __m128 envelopeAmount = _mm_set1_ps(patch.filterEnvelopeAmount);
+    const __m128 baseCutoff = _mm_set1_ps(patch.filterCutoff);
+    const __m128 gain = _mm_set_ps(gains[3], gains[2], gains[1], gains[0]);
+    const __m128 leftGain = _mm_set_ps(lefts[3], lefts[2], lefts[1], lefts[0]);
+    const __m128 rightGain = _mm_set_ps(rights[3], rights[2], rights[1], rights[0]);
+    const __m128d lfoStep = _mm_set1_pd(patch.vibratoRate / SampleRate);
+    __m128d lfoLow = _mm_set_pd(voices[1]->lfoPhase, voices[0]->lfoPhase);
+    __m128d lfoHigh = _mm_set_pd(voices[3]->lfoPhase, voices[2]->lfoPhase);
+
+    int sounding[3];
+    int soundingCount = 0;
+    for (int n = 0; n < 3; ++n)
+        if (setup.levels[n] > 0.0f) sounding[soundingCount++] = n;
+    // Two pairs of lanes per sounding oscillator: voices 0 and 1, voices 2 and 3.
+    SawLanes saws[3][2] = {
+        {{voices[0]->oscillators[0], voices[1]->oscillators[0], voices[0]->oscillatorPitches[0],
+          voices[1]->oscillatorPitches[0]},
+         {voices[2]->oscillators[0], voices[3]->oscillators[0], voices[2]->oscillatorPitches[0],
+          voices[3]->oscillatorPitches[0]}},
+        {{voices[0]->oscillators[1], voices[1]->oscillators[1], voices[0]->oscillatorPitches[1],
+          voices[1]->oscillatorPitches[1]},
+         {voices[2]->oscillators[1], voices[3]->oscillators[1], voices[2]->oscillatorPitches[1],
+          voices[3]->oscillatorPitches[1]}},
+        {{voices[0]->oscillators[2], voices[1]->oscillators[2], voices[0]->oscillatorPitches[2],
+          voices[1]->oscillatorPitches[2]},
+         {voices[2]->oscillators[2], voices[3]->oscillators[2], voices[2]->oscillatorPitches[2],
+          voices[3]->oscillatorPitches[2]}},
+    };
+
+    for (int i = 0; i < count; ++i) {
+        const __m128 e = cutoffEnvelope.level();
+        __m128 cutoff = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(e, envelopeAmount), _mm_set1_ps(39960.0f)),
+                                              _mm_mul_ps(e, _mm_set1_ps(19980.0f))),
+                                   baseCutoff);
+        // ClampCutoff: NaN and below 0 give +0, above 19980 gives 19980.
+        cutoff = _mm_and_ps(_mm_cmpge_ps(cutoff, _mm_setzero_ps()), cutoff);
+        cutoff = select(_mm_cmpgt_ps(cutoff, _mm_set1_ps(19980.0f)), _mm_set1_ps(19980.0f), cutoff);
+        const __m128 ampLevel = amp.level();
+        amp.step(dtLanes);
+        lfoLow = _mm_add_pd(lfoLow, lfoStep);
+        lfoHigh = _mm_add_pd(lfoHigh, lfoStep);
+        cutoffEnvelope.step(dtLanes);
+        pitchEnv.step(dtLanes);
+
+        __m128 sum = _mm_setzero_ps();
+        for (int k = 0; k < soundingCount; ++k) {
+            const int n = sounding[k];
+            const __m128 level = _mm_set1_ps(setup.levels[n]);
+            const __m128 value =
+                _mm_mul_ps(_mm_movelh_ps(_mm_cvtpd_ps(saws[n][0].next()), _mm_cvtpd_ps(saws[n][1].next())), level);
+            sum = n == 0 ? value : _mm_add_ps(sum, value);
+        }
+
+        filter.setFrequency(cutoff);
+        const __m128 a = _mm_mul_ps(_mm_mul_ps(ampLevel, filter.process(sum)), gain);
+        alignas(16) float toLeft[4];
+        alignas(16) float toRight[4];
+        _mm_store_ps(toLeft, _mm_mul_ps(a, leftGain));
+        _mm_store_ps(toRight, _mm_mul_ps(a, rightGain));
+        // Into the output voice by voice, as one voice after another adds.
+        float l = left[i];
+        float r = right[i];
+        for (int v = 0; v < 4; ++v) {
+            l += toLeft[v];
+            r += toRight[v];
+        }
+        left[i] = l;
+        right[i] = r;
+    }
+
+    amp.store(amps);
+    cutoffEnvelope.store(cutoffEnvelopes);
+    pitchEnv.store(pitchEnvelopes);
+    filter.store(filters);
+    alignas(16) double lfo[4];
+    _mm_store_pd(lfo, lfoLow);
+    _mm_store_pd(lfo + 2, lfoHigh);
+    for (int v = 0; v < 4; ++v) voices[v]->lfoPhase = lfo[v];
+    for (int k = 0; k < soundingCount; ++k) {
+        const int n = sounding[k];
+        saws[n][0].store(voices[0]->oscillators[n], voices[1]->oscillators[n]);
+        saws[n][1].store(voices[2]->oscillators[n], voices[3]->oscillators[n]);
+    }
+    return true;
+}
