@@ -42,14 +42,18 @@ struct StateVariableFilter {
         return static_cast<float>(1.5 * TableSin(static_cast<double>(hz) * 1.570796 / SampleRate));
     }
 
+    // coefficientFor of the two lowest lanes of hz, into the two lowest lanes.
+    [[gnu::always_inline]] static __m128 coefficientPairFor(__m128 hz) {
+        const __m128d x = _mm_div_pd(_mm_mul_pd(_mm_cvtps_pd(hz), _mm_set1_pd(1.570796)), _mm_set1_pd(SampleRate));
+        return _mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(1.5), TableSinPair(x)));
+    }
+
     // coefficientFor of every frequency, two at a time.
     static void coefficientsFor(const float* hz, float* coefficients, int count) {
         int i = 0;
         for (; i + 2 <= count; i += 2) {
-            const __m128d wide = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadu_si64(hz + i)));
-            const __m128d x = _mm_div_pd(_mm_mul_pd(wide, _mm_set1_pd(1.570796)), _mm_set1_pd(SampleRate));
-            const __m128 c = _mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(1.5), TableSinPair(x)));
-            _mm_storeu_si64(coefficients + i, _mm_castps_si128(c));
+            const __m128 pair = coefficientPairFor(_mm_castsi128_ps(_mm_loadu_si64(hz + i)));
+            _mm_storeu_si64(coefficients + i, _mm_castps_si128(pair));
         }
         for (; i < count; ++i) coefficients[i] = coefficientFor(hz[i]);
     }

@@ -1,4 +1,5 @@
-// Rendering of a synth voice.
+// Rendering of synth voices, one at a time or several of one instrument side by side (the
+// lanes for four voices of a chord are in synth_voice_lanes.cpp).
 #include "synth/synth_voice.h"
 
 #include "runtime/math.h"

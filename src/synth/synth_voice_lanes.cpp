@@ -201,17 +201,6 @@ struct SawLanes {
     }
 };
 
-// The filter coefficients of four cutoffs, as StateVariableFilter::coefficientFor gives them.
-[[gnu::always_inline]] inline __m128 coefficientsOf(__m128 hz) {
-    const __m128d scale = _mm_set1_pd(1.570796);
-    const __m128d rate = _mm_set1_pd(SampleRate);
-    const __m128d low = _mm_div_pd(_mm_mul_pd(_mm_cvtps_pd(hz), scale), rate);
-    const __m128d high = _mm_div_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(hz, hz)), scale), rate);
-    const __m128 lowPair = _mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(1.5), TableSinPair(low)));
-    const __m128 highPair = _mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(1.5), TableSinPair(high)));
-    return _mm_movelh_ps(lowPair, highPair);
-}
-
 // The four filters, lane v from voice v; mode and damping are the instrument's.
 struct FilterLanes {
     __m128 low, band, previousInput, frequency, coefficient, dirty, damping;
@@ -251,7 +240,10 @@ struct FilterLanes {
         const __m128 changed = _mm_or_ps(_mm_cmpneq_ps(hz, frequency), dirty);
         if (_mm_movemask_ps(changed) == 0) return;
         frequency = select(changed, hz, frequency);
-        coefficient = select(changed, coefficientsOf(hz), coefficient);
+        coefficient = select(changed,
+                             _mm_movelh_ps(StateVariableFilter::coefficientPairFor(hz),
+                                           StateVariableFilter::coefficientPairFor(_mm_movehl_ps(hz, hz))),
+                             coefficient);
         dirty = _mm_setzero_ps();
     }
 

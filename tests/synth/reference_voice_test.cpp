@@ -152,15 +152,21 @@ void setRandomPatch(Device* device, std::mt19937& random) {
     device->setParameter(29, 0.0f);
 }
 
+// A fresh synth with a random patch, from a freshly filled sine table and noise seed.
+SynthInstrument* newRandomSynth(std::mt19937& random) {
+    fillSineTableAndResetNoise();
+    SampleRate = 44100.0;
+    Device* device = DeviceFactory(1);
+    setRandomPatch(device, random);
+    return static_cast<SynthInstrument*>(device);
+}
+
 TEST(ReferenceVoice, OptimisedRenderIsBitIdentical) {
     std::mt19937 random(12345);
     const int chunks[] = {1, 37, 128, 129, 300, 1000};
     for (int trial = 0; trial < 40; ++trial) {
-        fillSineTableAndResetNoise();
-        SampleRate = 44100.0;
-        Device* device = DeviceFactory(1);
-        auto* synth = static_cast<SynthInstrument*>(device);
-        setRandomPatch(device, random);
+        SynthInstrument* synth = newRandomSynth(random);
+        Device* device = synth;
         std::vector<float> scratch(1);
         float* one[2] = {scratch.data(), scratch.data()};
         device->noteOn(36 + trial, 100, 0);
@@ -209,11 +215,8 @@ TEST(ReferenceVoice, VoicesRenderedTogetherMatchOneAfterAnother) {
     std::mt19937 random(777);
     const int chunks[] = {100, 1, 129, 37, 300, 128};
     for (int trial = 0; trial < 40; ++trial) {
-        fillSineTableAndResetNoise();
-        SampleRate = 44100.0;
-        Device* device = DeviceFactory(1);
-        auto* synth = static_cast<SynthInstrument*>(device);
-        setRandomPatch(device, random);
+        SynthInstrument* synth = newRandomSynth(random);
+        Device* device = synth;
         if (trial % 2 == 0) {
             for (int shape : {0, 5, 10}) device->setParameter(shape, 0.0f);
             device->setParameter(15, 0.0f);  // noise
