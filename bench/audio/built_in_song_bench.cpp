@@ -158,7 +158,7 @@ void BM_BuiltInSongChunkFloor(benchmark::State& state) {
             for (int64_t c = 0; c < chunks; ++c)
                 for (int t = 0; t < tracks; ++t) {
                     const double start = threadCpuMicroseconds();
-                    song.tracks[t].render(100);
+                    song.tracks[t].render(100, 0);
                     double& cost = least[static_cast<size_t>(c * tracks + t)];
                     cost = std::min(cost, threadCpuMicroseconds() - start);
                 }

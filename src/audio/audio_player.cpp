@@ -26,6 +26,6 @@ double SongPlayer::timeSeconds() {
 }
 
 void SongPlayer::fillCallback(int16_t* samples, int count, void* player) {
-    Song* song = static_cast<SongPlayer*>(player)->song;
-    for (; count > 0; count -= 200, samples += 200) song->renderChunk(samples, count < 200 ? count : 200);
+    // The region at once: the workers then share it as one hand-off, not one per chunk.
+    static_cast<SongPlayer*>(player)->song->renderChunk(samples, count);
 }

@@ -42,6 +42,6 @@ class SongPlayer : public AudioPlayer {
     AudioStream* stream = nullptr;
 
   private:
-    // Renders a region in chunks of at most 200 samples.
+    // Renders a region (at most the one-second ring) in one call.
     static void fillCallback(int16_t* samples, int count, void* player);
 };

@@ -69,12 +69,10 @@ struct Track {
     int32_t eventTime;      // absolute frame of the last event delivered
     int32_t eventIndex;     // next event of the pattern
 
-    // Notes, automation, inputs, devices in place, gain: one chunk of `frames`.
-    void render(int frames);
+    // Notes, automation, inputs, devices in place, gain: one chunk of `frames`, written at
+    // `bufferOffset` in the buffers and taking its inputs from the same offset.
+    void render(int frames, int bufferOffset);
 };
-
-// Per-track render state within a chunk.
-enum TrackState : int32_t { Pending = 0, Claimed = 1, Done = 2 };
 
 // A loaded song. The stream is taken as valid (see song_check.h for streams from outside
 // the build). Loading allocates every buffer, device and thread; rendering allocates nothing.
@@ -92,10 +90,13 @@ class Song {
     int sampleRate() const { return rateHz; }
     double lengthSeconds() const { return lengthInSeconds; }
 
-    // Fills out[0..n-1] with interleaved 16-bit left/right samples; n even, at most 200.
+    // Fills out[0..n-1] with interleaved 16-bit left/right samples; n even, at most twice the
+    // sample rate (one second: the tracks' buffers). The frames render in chunks of 100,
+    // the last one shorter, exactly as one call per 200 samples would render them; the
+    // workers share the whole region, one track at a time.
     void renderChunk(int16_t* out, int n);
-    // One wake-up of worker `index`: renders tracks until the master is done. False once
-    // the song is shutting down.
+    // One wake-up of worker `index` (1 and up): helps with the current region until no track
+    // of it is left to claim. False once the song is shutting down.
     bool workerStep(int index);
 
     uint8_t readU8();
@@ -113,17 +114,33 @@ class Song {
     Pattern* patterns;
     int32_t trackCount;
     Track* tracks;
+    // Each track's progress: twice the regions it has rendered, plus 1 while a worker renders
+    // one. A region's number is thus part of every claim, so a worker that wakes after its
+    // region has ended can claim nothing of the next one by mistake.
     std::atomic<int32_t>* states;
 
     int32_t workerCount;
     PlatformThread** workers;  // workerCount - 1 threads, for workers 1 and up
     std::atomic<bool> quit;
-    int32_t chunkFrames;
-    std::atomic<int32_t> countdown;
-    PlatformEvent** workerEvents;  // one auto-reset event per worker
-    PlatformEvent* doneEvent;      // signalled by the last worker to finish a chunk
+    PlatformEvent** workerEvents;     // one auto-reset event per worker; 0 is unused
+    int32_t* order;                   // track indices with every source before its listeners
+    uint32_t region;                  // the region worker 0 renders or last rendered
+    std::atomic<uint64_t> job;        // that region's number in the high word, its frames in the low
+    std::atomic<int32_t> tracksLeft;  // tracks of the region not yet rendered
+    // Worker 0 renders alone for `soloFrames` more frames after a region in which it waited
+    // on the others longer than the pool could have saved; each such region doubles the
+    // next span, and a second of regions without one brings it back to its start.
+    int64_t soloFrames;
+    int64_t soloSpan;
+    int64_t calmFrames;
 
   private:
     void loadTrack(Track& track);
     void startWorkers();
+    void orderTracks();
+    // Claims and renders tracks of `regionNumber` until none is left to claim; worker 0
+    // (`untilDone`) also waits for the others' to finish. Returns the counter ticks worker 0
+    // spent waiting.
+    int64_t renderRegion(uint32_t regionNumber, int frames, bool untilDone);
+    void adaptPool(int frames, int64_t waited, int64_t took);
 };

@@ -68,7 +68,6 @@ Song::Song(SongSource source, int workerTotal) {
     for (int32_t t = 0; t < trackCount; ++t) {
         tracks[t].song = this;
         loadTrack(tracks[t]);
-        states[t].store(Done, std::memory_order_relaxed);
     }
 
     workerCount = workerTotal;

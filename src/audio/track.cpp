@@ -23,7 +23,7 @@ void Automation::step(int frames) {
     position += frames;
 }
 
-void Track::render(int frames) {
+void Track::render(int frames, int bufferOffset) {
     Device* const* devices = song->devices;
     const Pattern& notes = song->patterns[pattern];
     while (eventIndex < notes.eventCount) {
@@ -42,24 +42,26 @@ void Track::render(int frames) {
 
     for (int32_t a = 0; a < automationCount; ++a) automations[a].step(frames);
 
-    for (float* buffer : buffers)
+    float* chunk[4];
+    for (int k = 0; k < 4; ++k) chunk[k] = buffers[k] + bufferOffset;
+    for (float* buffer : chunk)
         for (int i = 0; i < frames; ++i) buffer[i] = 0.0f;
 
     for (int32_t n = 0; n < inputCount; ++n) {
         const TrackInput& input = inputs[n];
         const Track& source = song->tracks[input.source];
         for (int k = 0; k < 2; ++k) {
-            const float* from = source.buffers[k];
-            float* to = buffers[input.channelPair + k];
+            const float* from = source.buffers[k] + bufferOffset;
+            float* to = chunk[input.channelPair + k];
             for (int i = 0; i < frames; ++i) to[i] += from[i] * input.gain;
         }
     }
 
     const double time = static_cast<double>(framePosition) / SampleRate;
-    for (int32_t i = 0; i < chainLength; ++i) devices[chain[i]]->process(time, buffers, buffers, frames);
+    for (int32_t i = 0; i < chainLength; ++i) devices[chain[i]]->process(time, chunk, chunk, frames);
 
     if (gain != 1.0f)
-        for (float* buffer : buffers)
+        for (float* buffer : chunk)
             for (int i = 0; i < frames; ++i) buffer[i] *= gain;
 
     framePosition += frames;

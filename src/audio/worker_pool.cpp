@@ -1,10 +1,24 @@
-// The render workers: tracks claimed by compare-exchange once their sources are done, the
-// master converted to 16-bit samples, and the pool's start and teardown.
+// The render workers: a region of chunks handed to the pool at once, its tracks claimed by
+// compare-exchange once their sources are done, worker 0 rendering alone while the pool
+// costs it more than it gives, the master converted to 16-bit samples, and the pool's start
+// and teardown.
+//
+// Worker 0 never waits for a helper to wake: what no helper has claimed it renders itself,
+// and it waits only for tracks a helper is rendering. On a machine with more runnable threads
+// than cores a woken helper can wait a whole time slice for a core; it then finds its region
+// finished and claims nothing.
 #include "audio/denormal_guard.h"
 #include "audio/song.h"
+#include "platform/clock.h"
 #include "platform/threads.h"
 
 namespace {
+
+constexpr int kChunkFrames = 100;
+// The first span worker 0 renders alone after the pool held it up, and the longest a run
+// of such regions doubles it to, in seconds of song.
+constexpr int64_t kFirstSoloSeconds = 1;
+constexpr int64_t kLongestSoloSeconds = 64;
 
 struct WorkerStart {
     Song* song;
@@ -31,15 +45,34 @@ int16_t toPcm(float sample) {
     return static_cast<int16_t>(static_cast<int32_t>(v));
 }
 
+int32_t progress(uint32_t regionsDone) { return static_cast<int32_t>(2u * regionsDone); }
+
+// A job word: the region's number, whether helpers may join it, and its frames.
+constexpr uint64_t kPooled = uint64_t{1} << 31;
+uint64_t jobWord(uint32_t regionNumber, bool pooled, int frames) {
+    return static_cast<uint64_t>(regionNumber) << 32 | (pooled ? kPooled : 0) | static_cast<uint32_t>(frames);
+}
+
+void cpuRelax() {
+#if defined(__SSE2__) || defined(_M_X64)
+    __builtin_ia32_pause();
+#endif
+}
+
 }  // namespace
 
 void Song::startWorkers() {
+    orderTracks();
+    for (int32_t t = 0; t < trackCount; ++t) states[t].store(progress(0), std::memory_order_relaxed);
+    region = 0;
+    job.store(0, std::memory_order_relaxed);
+    tracksLeft.store(0, std::memory_order_relaxed);
+    soloFrames = 0;
+    soloSpan = kFirstSoloSeconds * rateHz;
+    calmFrames = 0;
     workerEvents = new PlatformEvent*[workerCount];
     for (int32_t i = 0; i < workerCount; ++i) workerEvents[i] = eventCreate();
-    doneEvent = eventCreate();
     quit.store(false, std::memory_order_relaxed);
-    countdown.store(0, std::memory_order_relaxed);
-    chunkFrames = 0;
     workers = nullptr;
     if (workerCount > 1) {
         workers = new PlatformThread*[workerCount - 1];
@@ -48,50 +81,141 @@ void Song::startWorkers() {
     }
 }
 
+// Kahn's order over the inputs, so that one pass over `order` finds every track ready in
+// turn and a region costs time in proportion to its tracks and inputs. A valid song has no
+// cycle; were there one, its tracks would follow in index order.
+void Song::orderTracks() {
+    order = new int32_t[trackCount];
+    int32_t* waiting = new int32_t[trackCount];  // inputs whose source is not yet ordered
+    int32_t* firstListener = new int32_t[trackCount + 1]();
+    int32_t inputTotal = 0;
+    for (int32_t t = 0; t < trackCount; ++t) {
+        waiting[t] = tracks[t].inputCount;
+        inputTotal += tracks[t].inputCount;
+        for (int32_t i = 0; i < tracks[t].inputCount; ++i) ++firstListener[tracks[t].inputs[i].source + 1];
+    }
+    for (int32_t t = 0; t < trackCount; ++t) firstListener[t + 1] += firstListener[t];
+    int32_t* listeners = new int32_t[inputTotal > 0 ? inputTotal : 1];
+    int32_t* filled = new int32_t[trackCount]();
+    for (int32_t t = 0; t < trackCount; ++t)
+        for (int32_t i = 0; i < tracks[t].inputCount; ++i) {
+            const int32_t source = tracks[t].inputs[i].source;
+            listeners[firstListener[source] + filled[source]++] = t;
+        }
+    int32_t count = 0;
+    for (int32_t t = 0; t < trackCount; ++t)
+        if (waiting[t] == 0) order[count++] = t;
+    for (int32_t k = 0; k < count; ++k)
+        for (int32_t l = firstListener[order[k]]; l < firstListener[order[k] + 1]; ++l)
+            if (--waiting[listeners[l]] == 0) order[count++] = listeners[l];
+    for (int32_t t = 0; t < trackCount && count < trackCount; ++t)
+        if (waiting[t] > 0) order[count++] = t;
+    delete[] filled;
+    delete[] listeners;
+    delete[] firstListener;
+    delete[] waiting;
+}
+
 void Song::renderChunk(int16_t* out, int n) {
     DenormalGuard guard;
-    for (int32_t t = 0; t < trackCount; ++t) states[t].store(Pending, std::memory_order_relaxed);
-    chunkFrames = n / 2;
-    countdown.store(workerCount, std::memory_order_relaxed);
-    // The event signals order the stores above before every worker's wake-up.
-    for (int32_t i = 0; i < workerCount; ++i) eventSignal(workerEvents[i]);
-    workerStep(0);
-    eventWait(doneEvent);
+    const int frames = n / 2;
+    const bool pooled = workerCount > 1 && soloFrames <= 0;
+    ++region;
+    tracksLeft.store(trackCount, std::memory_order_relaxed);
+    // The release publishes the count above, and every helper reads the job before it claims.
+    job.store(jobWord(region, pooled, frames), std::memory_order_release);
+    PerformanceClock& clock = systemClock();
+    const int64_t started = pooled ? clock.counter() : 0;
+    if (pooled)
+        for (int32_t i = 1; i < workerCount; ++i) eventSignal(workerEvents[i]);
+    const int64_t waited = renderRegion(region, frames, true);
+    if (pooled)
+        adaptPool(frames, waited, clock.counter() - started);
+    else if (soloFrames > 0)
+        soloFrames -= frames;
     const Track& master = tracks[trackCount - 1];
     for (int i = 0; i < n; ++i) out[i] = toPcm(master.buffers[i & 1][i / 2]);
+}
+
+// A region held up when worker 0 waited more than twice what it rendered itself, and more
+// than a tenth of a millisecond: alone it would have rendered the others' share in about
+// that time.
+void Song::adaptPool(int frames, int64_t waited, int64_t took) {
+    const int64_t own = took - waited;
+    const int64_t floor = systemClock().frequency() / 10000;
+    if (waited > 2 * own && waited > floor) {
+        soloFrames = soloSpan;
+        soloSpan = soloSpan * 2 < kLongestSoloSeconds * rateHz ? soloSpan * 2 : kLongestSoloSeconds * rateHz;
+        calmFrames = 0;
+        return;
+    }
+    calmFrames += frames;
+    if (calmFrames >= rateHz) {
+        soloSpan = kFirstSoloSeconds * rateHz;
+        calmFrames = 0;
+    }
+}
+
+int64_t Song::renderRegion(uint32_t regionNumber, int frames, bool untilDone) {
+    const int32_t pending = progress(regionNumber - 1);
+    const int32_t claimed = pending + 1;
+    const int32_t done = progress(regionNumber);
+    PerformanceClock& clock = systemClock();
+    int64_t waited = 0;
+    int32_t first = 0;  // every track before order[first] is claimed or done
+    while (tracksLeft.load(std::memory_order_acquire) != 0) {
+        bool renderedAny = false;
+        for (int32_t k = first; k < trackCount; ++k) {
+            const int32_t t = order[k];
+            if (states[t].load(std::memory_order_acquire) != pending) {
+                if (k == first) ++first;
+                continue;
+            }
+            const Track& track = tracks[t];
+            bool ready = true;
+            for (int32_t i = 0; i < track.inputCount && ready; ++i)
+                ready = states[track.inputs[i].source].load(std::memory_order_acquire) == done;
+            if (!ready) continue;
+            int32_t expected = pending;
+            if (!states[t].compare_exchange_strong(expected, claimed, std::memory_order_acquire,
+                                                   std::memory_order_relaxed))
+                continue;
+            for (int offset = 0; offset < frames; offset += kChunkFrames)
+                tracks[t].render(frames - offset < kChunkFrames ? frames - offset : kChunkFrames, offset);
+            states[t].store(done, std::memory_order_release);
+            tracksLeft.fetch_sub(1, std::memory_order_acq_rel);
+            renderedAny = true;
+        }
+        if (renderedAny) continue;
+        if (!untilDone) {
+            // Nothing to claim now; a helper stays while its region lasts, in case a track it
+            // waits for finishes, and leaves as soon as the region is over or replaced.
+            if (static_cast<uint32_t>(job.load(std::memory_order_acquire) >> 32) != regionNumber) break;
+            cpuRelax();
+            continue;
+        }
+        const int64_t from = clock.counter();
+        cpuRelax();
+        waited += clock.counter() - from;
+    }
+    return waited;
 }
 
 bool Song::workerStep(int index) {
     eventWait(workerEvents[index]);
     if (quit.load(std::memory_order_acquire)) return false;
     DenormalGuard guard;
-    std::atomic<int32_t>& masterState = states[trackCount - 1];
-    while (masterState.load(std::memory_order_acquire) != Done) {
-        for (int32_t t = 0; t < trackCount; ++t) {
-            if (states[t].load(std::memory_order_acquire) != Pending) continue;
-            const Track& track = tracks[t];
-            bool ready = true;
-            for (int32_t i = 0; i < track.inputCount && ready; ++i)
-                ready = states[track.inputs[i].source].load(std::memory_order_acquire) == Done;
-            if (!ready) continue;
-            int32_t expected = Pending;
-            if (!states[t].compare_exchange_strong(expected, Claimed, std::memory_order_acquire,
-                                                   std::memory_order_relaxed))
-                continue;
-            tracks[t].render(chunkFrames);
-            states[t].store(Done, std::memory_order_release);
-            break;
-        }
-    }
-    // The last worker out publishes every track it did not render itself to renderChunk.
-    if (countdown.fetch_sub(1, std::memory_order_acq_rel) == 1) eventSignal(doneEvent);
+    // A wake-up left over from an earlier region finds worker 0 alone, or the job moved on.
+    const uint64_t current = job.load(std::memory_order_acquire);
+    if ((current & kPooled) != 0)
+        renderRegion(static_cast<uint32_t>(current >> 32), static_cast<int>(current & (kPooled - 1)), false);
     return true;
 }
 
 Song::~Song() {
     quit.store(true, std::memory_order_release);
     if (workerCount > 1) {
-        for (int32_t i = 0; i < workerCount; ++i) eventSignal(workerEvents[i]);
+        for (int32_t i = 1; i < workerCount; ++i) eventSignal(workerEvents[i]);
         for (int32_t i = 0; i < workerCount - 1; ++i) threadJoin(workers[i]);
         delete[] workers;
     }
@@ -110,7 +234,7 @@ Song::~Song() {
     }
     delete[] tracks;
     delete[] states;
+    delete[] order;
     for (int32_t i = 0; i < workerCount; ++i) eventDestroy(workerEvents[i]);
-    eventDestroy(doneEvent);
     delete[] workerEvents;
 }

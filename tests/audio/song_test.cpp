@@ -1,6 +1,7 @@
 // Loading, track scheduling, automation, mixing and the 16-bit conversion, on small songs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -236,4 +237,34 @@ TEST(Workers, OneAndThreeWorkersAgreeWithoutNoise) {
         three = loaded.render(44100);
     }
     EXPECT_EQ(one, three);
+}
+
+// Regions of any size render as the same song does in 100-frame chunks, on one worker and on
+// three, also when every track is listed before its sources (the pool finds its own order).
+TEST(Workers, RegionsAndTrackOrderLeaveTheOutputAlone) {
+    std::vector<int16_t> reference;
+    {
+        LoadedSong loaded(threeSynthSong(0.0f), 1);
+        reference = loaded.render(44100);
+    }
+    sw::Song reversed = threeSynthSong(0.0f);
+    const uint32_t sources = static_cast<uint32_t>(reversed.tracks.size()) - 1;
+    std::reverse(reversed.tracks.begin(), reversed.tracks.begin() + sources);
+    for (sw::Track& track : reversed.tracks)
+        for (sw::Input& input : track.inputs) input.source = sources - 1 - input.source;
+    ASSERT_EQ(reversed.tracks[0].inputs.size(), 1u);  // the submix now comes first
+
+    const int regions[] = {1, 250, 100, 2205, 99, 17640, 44100 - 1 - 250 - 100 - 2205 - 99 - 17640};
+    for (const sw::Song& song : {threeSynthSong(0.0f), reversed})
+        for (int workers : {1, 3}) {
+            LoadedSong loaded(song, workers);
+            std::vector<int16_t> out(reference.size());
+            int done = 0;
+            for (int frames : regions) {
+                loaded.song->renderChunk(out.data() + 2 * done, 2 * frames);
+                done += frames;
+            }
+            ASSERT_EQ(done, 44100);
+            EXPECT_EQ(out, reference) << workers << " workers";
+        }
 }
