@@ -1,7 +1,9 @@
-// The built-in song itself: the whole 152 s with 1 worker and with the pool of 3, the
-// dearest 100-frame chunk on the pool, chunks in the stream's rhythm, the floor the work
-// itself sets for a chunk, and the pad, its dearest track, alone. Goals:
-// the pool at least 50x real time, no chunk over 5 % of the 2.27 ms it plays for.
+// The built-in song itself: the whole 152 s with 1 worker and with the pool of 3, in calls
+// of one chunk (as the tools render) and of three (as the stream does), the dearest 100-frame
+// chunk on the pool, regions in the stream's rhythm, the floor the work itself sets for a
+// chunk, and the pad, its dearest track, alone. Goals: the pool at least 50x real time and
+// never slower than one worker, also beside busy processes (bench/audio/under_load.sh); no
+// region's 99.9th percentile over 5 % of the time it plays for.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,7 +24,8 @@ int64_t songSamples(const Song& song) {
 
 void BM_BuiltInSong(benchmark::State& state) {
     const int workers = static_cast<int>(state.range(0));
-    std::vector<int16_t> out(200);
+    const int64_t call = state.range(1);
+    std::vector<int16_t> out(static_cast<size_t>(call));
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -30,8 +33,8 @@ void BM_BuiltInSong(benchmark::State& state) {
         const int64_t samples = songSamples(*song);
         seconds = song->lengthSeconds();
         state.ResumeTiming();
-        for (int64_t done = 0; done < samples; done += 200)
-            song->renderChunk(out.data(), static_cast<int>(std::min<int64_t>(200, samples - done)));
+        for (int64_t done = 0; done < samples; done += call)
+            song->renderChunk(out.data(), static_cast<int>(std::min<int64_t>(call, samples - done)));
         benchmark::DoNotOptimize(out.data());
         state.PauseTiming();
         delete song;
@@ -40,7 +43,11 @@ void BM_BuiltInSong(benchmark::State& state) {
     state.counters["x_real_time"] =
         benchmark::Counter(seconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BuiltInSong)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BuiltInSong)
+    ->ArgsProduct({{1, 3}, {200, 600}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // Every chunk timed on its own with the pool of 3: the dearest, and the 99.9th percentile,
 // which a busy machine's scheduling moves less, each also as a share of its 2.27 ms.
@@ -98,33 +105,30 @@ void BM_BuiltInSongLeastChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_BuiltInSongLeastChunk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Chunks as the stream asks for them: a region of three (about the 1,000 bytes it waits
-// for), then its 3 ms sleep. Between regions the workers have stopped watching their events
-// and sleep, so the first chunk of a region pays for waking them; on a crowded machine that
-// wake-up waits for a free core. Over the song's first 1,000 regions (6.8 s), with 1 worker
-// and with the pool of 3.
+// Regions as the stream asks for them: three chunks in one call (about the 1,000 bytes it
+// waits for), then its 3 ms sleep. Between regions the helpers have stopped watching their
+// events and sleep, so a region pays for waking them; on a crowded machine that wake-up
+// waits for a free core. Over the song's first 1,000 regions (6.8 s), with 1 worker and with
+// the pool of 3; the share is of the 6.8 ms a region plays for.
 void BM_BuiltInSongRegions(benchmark::State& state) {
     const int workers = static_cast<int>(state.range(0));
-    std::vector<int16_t> out(200);
-    std::vector<double> first, later;
+    std::vector<int16_t> out(600);
+    std::vector<double> times;
     for (auto _ : state) {
         Song song(builtInSong(), workers);
         for (int region = 0; region < 1000; ++region) {
-            for (int chunk = 0; chunk < 3; ++chunk) {
-                const auto start = std::chrono::steady_clock::now();
-                song.renderChunk(out.data(), 200);
-                const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                (chunk == 0 ? first : later).push_back(took * 1e6);
-            }
+            const auto start = std::chrono::steady_clock::now();
+            song.renderChunk(out.data(), 600);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1e6);
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
     }
-    std::sort(first.begin(), first.end());
-    std::sort(later.begin(), later.end());
-    state.counters["first_p50_us"] = first[first.size() / 2];
-    state.counters["first_p999_us"] = first[first.size() * 999 / 1000];
-    state.counters["later_p50_us"] = later[later.size() / 2];
-    state.counters["later_p999_us"] = later[later.size() * 999 / 1000];
+    std::sort(times.begin(), times.end());
+    const double regionMicroseconds = 300.0 / 44100.0 * 1e6;
+    state.counters["p50_us"] = times[times.size() / 2];
+    state.counters["p999_us"] = times[times.size() * 999 / 1000];
+    state.counters["p999_share_pct"] = times[times.size() * 999 / 1000] / regionMicroseconds * 100.0;
+    state.counters["worst_share_pct"] = times.back() / regionMicroseconds * 100.0;
 }
 BENCHMARK(BM_BuiltInSongRegions)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

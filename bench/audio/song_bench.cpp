@@ -1,6 +1,7 @@
 // The song renderer on a generated song of the built-in song's shape: nine devices (three
 // synths, a delay, five sample players), eight tracks into the master, about 1,700 notes over
-// 152 s. Whole-song renders with 1 worker and with the pool of 3, and the worst chunk.
+// 152 s. Whole-song renders with 1 worker and with the pool of 3, and the worst chunk. Then
+// songs of many empty tracks, whose cost per track must not grow with their number.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -136,5 +137,36 @@ void BM_WorstChunk(benchmark::State& state) {
     state.counters["worst_share_pct"] = worst / (100.0 / kRate) * 100.0;
 }
 BENCHMARK(BM_WorstChunk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One second of a song of `tracks` empty tracks into the master, on one worker, as a tool
+// renders it; the counter is the cost of one track's chunk.
+void BM_ManyTracks(benchmark::State& state) {
+    const int tracks = static_cast<int>(state.range(0));
+    sw::Song s;
+    s.lengthSeconds = 1.0;
+    s.patterns = {{}};
+    sw::Track master;
+    for (int t = 0; t < tracks; ++t) {
+        s.tracks.push_back({});
+        master.inputs.push_back({static_cast<uint32_t>(t), 0, 1.0f});
+    }
+    s.tracks.push_back(master);
+    const std::vector<uint8_t> bytes = sw::write(s);
+    std::vector<int16_t> out(200);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Song* song = new Song(SongSource{DeviceFactory, bytes.data()}, 1);
+        state.ResumeTiming();
+        for (int done = 0; done < 2 * kRate; done += 200) song->renderChunk(out.data(), 200);
+        benchmark::DoNotOptimize(out.data());
+        state.PauseTiming();
+        delete song;
+        state.ResumeTiming();
+    }
+    state.counters["per_track_chunk"] =
+        benchmark::Counter(static_cast<double>(tracks + 1) * kRate / 100 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ManyTracks)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -133,6 +133,7 @@ class Song {
     int64_t soloFrames;
     int64_t soloSpan;
     int64_t calmFrames;
+    int64_t lastRegionEnd;  // performance counter when worker 0 last finished a region
 
   private:
     void loadTrack(Track& track);

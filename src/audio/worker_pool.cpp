@@ -19,6 +19,12 @@ constexpr int kChunkFrames = 100;
 // of such regions doubles it to, in seconds of song.
 constexpr int64_t kFirstSoloSeconds = 1;
 constexpr int64_t kLongestSoloSeconds = 64;
+// A region this long is worth waking sleeping helpers for: alone, worker 0 takes a
+// millisecond or more over it. A shorter one is shared only while the helpers still watch
+// for work after the last region (the events' watch, a tenth of a millisecond); the stream's
+// few chunks every 3 ms are cheaper alone than the wake-ups, which on a crowded machine can
+// wait a whole time slice.
+constexpr int kWakeWorthFrames = 4096;
 
 struct WorkerStart {
     Song* song;
@@ -70,6 +76,7 @@ void Song::startWorkers() {
     soloFrames = 0;
     soloSpan = kFirstSoloSeconds * rateHz;
     calmFrames = 0;
+    lastRegionEnd = 0;
     workerEvents = new PlatformEvent*[workerCount];
     for (int32_t i = 0; i < workerCount; ++i) workerEvents[i] = eventCreate();
     quit.store(false, std::memory_order_relaxed);
@@ -119,18 +126,20 @@ void Song::orderTracks() {
 void Song::renderChunk(int16_t* out, int n) {
     DenormalGuard guard;
     const int frames = n / 2;
-    const bool pooled = workerCount > 1 && soloFrames <= 0;
+    PerformanceClock& clock = systemClock();
+    const int64_t started = clock.counter();
+    const bool watched = started - lastRegionEnd < clock.frequency() / 10000;
+    const bool pooled = workerCount > 1 && soloFrames <= 0 && (watched || frames >= kWakeWorthFrames);
     ++region;
     tracksLeft.store(trackCount, std::memory_order_relaxed);
     // The release publishes the count above, and every helper reads the job before it claims.
     job.store(jobWord(region, pooled, frames), std::memory_order_release);
-    PerformanceClock& clock = systemClock();
-    const int64_t started = pooled ? clock.counter() : 0;
     if (pooled)
         for (int32_t i = 1; i < workerCount; ++i) eventSignal(workerEvents[i]);
     const int64_t waited = renderRegion(region, frames, true);
+    lastRegionEnd = clock.counter();
     if (pooled)
-        adaptPool(frames, waited, clock.counter() - started);
+        adaptPool(frames, waited, lastRegionEnd - started);
     else if (soloFrames > 0)
         soloFrames -= frames;
     const Track& master = tracks[trackCount - 1];
@@ -163,6 +172,7 @@ int64_t Song::renderRegion(uint32_t regionNumber, int frames, bool untilDone) {
     PerformanceClock& clock = systemClock();
     int64_t waited = 0;
     int32_t first = 0;  // every track before order[first] is claimed or done
+    uint32_t idlePasses = 0;
     while (tracksLeft.load(std::memory_order_acquire) != 0) {
         bool renderedAny = false;
         for (int32_t k = first; k < trackCount; ++k) {
@@ -187,16 +197,17 @@ int64_t Song::renderRegion(uint32_t regionNumber, int frames, bool untilDone) {
             renderedAny = true;
         }
         if (renderedAny) continue;
-        if (!untilDone) {
-            // Nothing to claim now; a helper stays while its region lasts, in case a track it
-            // waits for finishes, and leaves as soon as the region is over or replaced.
-            if (static_cast<uint32_t>(job.load(std::memory_order_acquire) >> 32) != regionNumber) break;
+        // Nothing to claim now. A helper stays while its region lasts, in case a track it
+        // waits for finishes, and leaves as soon as the region is over or replaced.
+        if (!untilDone && static_cast<uint32_t>(job.load(std::memory_order_acquire) >> 32) != regionNumber) break;
+        const int64_t from = untilDone ? clock.counter() : 0;
+        // Now and then the processor goes to a thread that waits for it: under a real-time
+        // policy the one a claimed track waits for may sit on this very processor.
+        if (++idlePasses % 64 == 0)
+            threadYield();
+        else
             cpuRelax();
-            continue;
-        }
-        const int64_t from = clock.counter();
-        cpuRelax();
-        waited += clock.counter() - from;
+        if (untilDone) waited += clock.counter() - from;
     }
     return waited;
 }

@@ -9,8 +9,9 @@ struct PlatformLock;
 
 using ThreadEntry = void (*)(void* argument);
 
-// Starts at once; `highestPriority` asks for the highest normal priority the system grants.
-// The POSIX backend cannot raise an ordinary user's thread priority and ignores it.
+// Starts at once; `highestPriority` asks for the highest priority the system grants without
+// asking the user: THREAD_PRIORITY_HIGHEST on Windows; on POSIX real time or a lower nice
+// value as far as the process's limits allow, else nothing.
 PlatformThread* threadCreate(ThreadEntry entry, void* argument, bool highestPriority);
 // Waits without time-out for the thread to end, then releases its handle.
 void threadJoin(PlatformThread* thread);
@@ -28,3 +29,5 @@ void lockLeave(PlatformLock* lock);
 void lockDestroy(PlatformLock* lock);
 
 void sleepMilliseconds(uint32_t milliseconds);
+// Lets another ready thread run on this processor, if one waits.
+void threadYield();

@@ -3,14 +3,19 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 struct PlatformThread {
     pthread_t handle;
     ThreadEntry entry;
     void* argument;
+    bool raise;
 };
 
 struct PlatformEvent {
@@ -26,21 +31,51 @@ struct PlatformLock {
 namespace {
 
 constexpr long kWatchNanoseconds = 100000;
+// Low among real-time priorities: above every ordinary process, below the system's own
+// real-time threads and the sound server's.
+constexpr int kRealtimePriority = 5;
+// As far as a sound server raises itself with nice values alone.
+constexpr int kHighestNice = -11;
+
+// Raises the calling thread as far as the process is allowed to, the way a desktop session
+// lets its sound programs rise without being root: round-robin real time where RLIMIT_RTPRIO
+// (or the privilege) allows it, else the lowest nice value RLIMIT_NICE allows down to -11.
+// Where nothing is granted the thread stays at normal priority, quietly.
+void raisePriority() {
+    rlimit limit{};
+    int realtime = kRealtimePriority;
+    if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > 0 &&
+        limit.rlim_cur < static_cast<rlim_t>(realtime))
+        realtime = static_cast<int>(limit.rlim_cur);
+    sched_param parameter{};
+    parameter.sched_priority = realtime;
+    // Children must not inherit it: a process the show starts runs at normal priority.
+    if (pthread_setschedparam(pthread_self(), SCHED_RR | SCHED_RESET_ON_FORK, &parameter) == 0) return;
+    int nice = kHighestNice;
+    // RLIMIT_NICE counts from 1 (nice 19) to 40 (nice -20).
+    if (getrlimit(RLIMIT_NICE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        20 - static_cast<int>(limit.rlim_cur) > nice)
+        nice = 20 - static_cast<int>(limit.rlim_cur);
+    const id_t self = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, self);
+    if (errno == 0 && nice < current) setpriority(PRIO_PROCESS, self, nice);
+}
 
 void* threadTrampoline(void* raw) {
     PlatformThread* thread = static_cast<PlatformThread*>(raw);
+    if (thread->raise) raisePriority();
     thread->entry(thread->argument);
     return nullptr;
 }
 
 }  // namespace
 
-// Quirk: the priority request is ignored. SCHED_OTHER has a single static priority, and a
-// lower nice value or a real-time policy needs privileges an ordinary user lacks.
-PlatformThread* threadCreate(ThreadEntry entry, void* argument, bool) {
+PlatformThread* threadCreate(ThreadEntry entry, void* argument, bool highestPriority) {
     PlatformThread* thread = new PlatformThread{};
     thread->entry = entry;
     thread->argument = argument;
+    thread->raise = highestPriority;
     pthread_create(&thread->handle, nullptr, threadTrampoline, thread);
     return thread;
 }
@@ -115,6 +150,8 @@ void lockDestroy(PlatformLock* lock) {
     pthread_mutex_destroy(&lock->mutex);
     delete lock;
 }
+
+void threadYield() { sched_yield(); }
 
 void sleepMilliseconds(uint32_t milliseconds) {
     timespec duration;

@@ -76,3 +76,5 @@ void lockDestroy(PlatformLock* lock) {
 }
 
 void sleepMilliseconds(uint32_t milliseconds) { Sleep(milliseconds); }
+
+void threadYield() { SwitchToThread(); }
