@@ -1,11 +1,25 @@
 // The frame loop over the platform's message pump.
 #include "app/frame_loop.h"
 
+#include <cstdio>
+
 #include "app/gl_refusal.h"
 #include "platform/process.h"
 #include "platform/window.h"
 #include "render/gl_functions.h"
 #include "render/shader_program.h"
+
+namespace {
+
+void reportSoundBreaks(SoundBreaks breaks) {
+    if (breaks.count == 0) return;
+    char line[96];
+    std::snprintf(line, sizeof line, "vexlit: the sound broke up %u times, the longest for %u ms",
+                  static_cast<unsigned>(breaks.count), static_cast<unsigned>(breaks.longestMilliseconds));
+    writeErrorLine(line);
+}
+
+}  // namespace
 
 void runFrameLoop(GlWindow& window, ShowPlayer& player) {
     for (;;) {
@@ -18,6 +32,11 @@ void runFrameLoop(GlWindow& window, ShowPlayer& player) {
         window.swapBuffers();
         gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         gl.glClear(GL_COLOR_BUFFER_BIT);
-        if (quit) exitProcess(0);
+        if (quit) {
+            // The stream thread, its sound buffer and the workers end before the process does:
+            // a process ending under a playing buffer's feet once in a while crashed on its way out.
+            reportSoundBreaks(player.stopMusic());
+            exitProcess(0);
+        }
     }
 }

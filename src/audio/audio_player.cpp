@@ -19,6 +19,19 @@ AudioStream* SongPlayer::start() {
     return stream;
 }
 
+SoundBreaks SongPlayer::stop() {
+    SoundBreaks breaks{};
+    if (stream != nullptr) {
+        stream->stop();
+        breaks = stream->breaks();
+    }
+    delete stream;
+    stream = nullptr;
+    delete song;
+    song = nullptr;
+    return breaks;
+}
+
 double SongPlayer::timeSeconds() {
     if (stream == nullptr) return 0.0;
     const double seconds = (stream->positionMs() - latency) / 1000.0;

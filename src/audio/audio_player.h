@@ -19,6 +19,9 @@ class AudioPlayer {
     virtual double lengthSeconds() { return 0.0; }
     // Seconds of the song heard so far: never negative, 0 before the stream plays.
     virtual double timeSeconds() { return 0.0; }
+    // Ends playback for good: the stream's thread, its sound buffer and the workers, in that
+    // order. Returns the breaks the sound had; the player answers 0 from then on.
+    virtual SoundBreaks stop() { return {}; }
 };
 
 // Plays a song through an AudioStream whose buffer is also the latency it reports.
@@ -30,10 +33,11 @@ class SongPlayer : public AudioPlayer {
     ~SongPlayer() override;
 
     AudioStream* start() override;
-    int tempo() override { return song->tempo(); }
-    int sampleRate() override { return song->sampleRate(); }
-    double lengthSeconds() override { return song->lengthSeconds(); }
+    int tempo() override { return song != nullptr ? song->tempo() : 0; }
+    int sampleRate() override { return song != nullptr ? song->sampleRate() : 0; }
+    double lengthSeconds() override { return song != nullptr ? song->lengthSeconds() : 0.0; }
     double timeSeconds() override;
+    SoundBreaks stop() override;
 
     SongSource source;
     int32_t workerCount;

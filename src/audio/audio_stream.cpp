@@ -33,6 +33,7 @@ void AudioStream::threadMain(void* self) {
         sleepMilliseconds(kPollMilliseconds);
     }
     stream->soundBuffer_.store(nullptr, std::memory_order_release);
+    stream->breaks_ = soundBufferBreaks(buffer);
     soundBufferDestroy(buffer);
 }
 

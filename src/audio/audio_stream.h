@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "audio/lock.h"
+#include "platform/sound_buffer.h"
 
 struct PlatformThread;
 struct SoundBuffer;
@@ -23,6 +24,8 @@ class AudioStream {
 
     // Ends the thread (waiting for it), which stops and releases the buffer.
     void stop();
+    // The sound buffer's breaks up to its release; all zero until the stream has stopped.
+    SoundBreaks breaks() const { return breaks_; }
     // Milliseconds played so far; 0 until the sound buffer exists. Called from the thread that
     // owns the stream (never during stop), while the stream thread runs.
     double positionMs();
@@ -47,4 +50,5 @@ class AudioStream {
     uint32_t lastPosition_ = 0;  // ring offset up to which the stream has written
     double totalBytes_ = 0.0;    // bytes written since playback began
     std::atomic<SoundBuffer*> soundBuffer_{nullptr};
+    SoundBreaks breaks_{};  // written by the stream thread as it ends
 };

@@ -5,11 +5,23 @@
 // it is created. The stream thread writes each region just after the play cursor has passed
 // it, so what it writes is heard one ring later. Threads: create, lock, unlock and destroy
 // are called from the stream thread; the play cursor is also read from the UI thread.
+//
+// An output that goes away while it plays (the device unplugged, the sound server ended, the
+// buffer lost for good) is noticed within a fraction of a second: one stderr line says so and
+// the buffer goes on as the silent one, its cursor continuing in real time from what had
+// been heard.
 #pragma once
 
 #include <cstdint>
 
 struct SoundBuffer;
+
+// Breaks in the sound: each time the device played a part of the ring that the stream had
+// not refilled since the ring's previous pass, however long it went on, and the longest.
+struct SoundBreaks {
+    uint32_t count;
+    uint32_t longestMilliseconds;
+};
 
 // Starts playing (looping) at once, from silence. Never null: when no audio output can be
 // opened the backend gives a silent buffer instead, whose play cursor advances in real time
@@ -26,5 +38,7 @@ bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void*
                      uint32_t* size2);
 // Hands the written parts, with the sizes the lock returned, back to the player.
 void soundBufferUnlock(SoundBuffer* buffer, void* part1, uint32_t size1, void* part2, uint32_t size2);
+// The breaks so far, one still going on included. From the stream thread.
+SoundBreaks soundBufferBreaks(SoundBuffer* buffer);
 // Stops playing and releases the buffer and the output.
 void soundBufferDestroy(SoundBuffer* buffer);

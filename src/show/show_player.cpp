@@ -88,6 +88,12 @@ bool ShowPlayer::buildShow(const ShowSurface* window, const char** failure, cons
     return true;
 }
 
+SoundBreaks ShowPlayer::stopMusic() {
+    if (root == nullptr || !surface->soundEnabled) return {};
+    AudioPlayer* music = static_cast<AudioRoot*>(root)->player;
+    return music != nullptr ? music->stop() : SoundBreaks{};
+}
+
 void ShowPlayer::tickShow() {
     root->tick();
     if (root->time > endTime) quit = 1;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/sound_buffer.h"
 #include "scene/timer_root.h"
 #include "show/show_table.h"
 
@@ -33,4 +34,7 @@ struct ShowPlayer {
                    uint32_t rowCount = kShowEntryCount, PerformanceClock* clock = &systemClock());
     // Advances the clock, which updates and draws the tree; sets quit once past the end.
     void tickShow();
+    // Ends the music for good, so that nothing plays or renders while the process exits,
+    // and returns the breaks it had (none for the silent show).
+    SoundBreaks stopMusic();
 };

@@ -76,6 +76,8 @@ bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void*
 
 void soundBufferUnlock(SoundBuffer*, void*, uint32_t, void*, uint32_t) { ++fakeSound.unlocks; }
 
+SoundBreaks soundBufferBreaks(SoundBuffer*) { return fakeSound.breaks; }
+
 void soundBufferDestroy(SoundBuffer* buffer) {
     ++fakeSound.destroyed;
     delete buffer;

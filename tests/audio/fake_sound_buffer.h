@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sound_buffer.h"
+
 struct FakeLock {
     uint32_t offset, bytes, size1, size2;
     bool operator==(const FakeLock&) const = default;
@@ -23,6 +25,7 @@ struct FakeSound {
     std::atomic<int> destroyed{0};
     std::atomic<uint64_t> cursorReads{0};
     std::atomic<int> unlocks{0};
+    SoundBreaks breaks{};  // what the buffer reports
     // Run once, on `afterReadThread`, between its next cursor read and the read's return:
     // what the stream thread does then happens between reading the cursor and using it.
     std::function<void()> afterRead;

@@ -123,3 +123,25 @@ TEST(SongPlayer, HeardTimeAndFreshStarts) {
     const std::vector<Call> expected = {{0, true, 50, 99, 0}, {0, true, 50, 99, 0}};
     EXPECT_EQ(calls, expected);
 }
+
+// Stopping the player ends the stream, whose buffer's breaks it hands on, and the song; the
+// player answers 0 from then on, and a second stop has nothing more to say.
+TEST(SongPlayer, StopReportsTheBuffersBreaksAndLetsGo) {
+    const std::vector<uint8_t> bytes = song_writer::write(oneTrackSong({kRecorderType, {}}, {{{0, 50, false, 99}}}));
+    SongPlayer player(SongSource{probeFactory, bytes.data()}, 3);
+    const int created = fakeSound.created.load();
+    player.start();
+    waitForBuffer(created + 1);
+    moveCursorAndWait(1200);
+    fakeSound.breaks = SoundBreaks{3, 250};
+    const int destroyed = fakeSound.destroyed.load();
+    const SoundBreaks breaks = player.stop();
+    fakeSound.breaks = SoundBreaks{};
+    EXPECT_EQ(breaks.count, 3u);
+    EXPECT_EQ(breaks.longestMilliseconds, 250u);
+    EXPECT_EQ(fakeSound.destroyed.load(), destroyed + 1);
+    EXPECT_EQ(player.song, nullptr);
+    EXPECT_EQ(player.timeSeconds(), 0.0);
+    EXPECT_EQ(player.tempo(), 0);
+    EXPECT_EQ(player.stop().count, 0u);
+}

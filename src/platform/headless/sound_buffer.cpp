@@ -3,14 +3,19 @@
 
 #include "platform/posix/ring_region.h"
 #include "platform/posix/silent_sound.h"
+#include "platform/sound_break_counter.h"
 
 struct SoundBuffer {
     SilentSound* silent;
     uint32_t bytes;
+    uint32_t sampleRate;
+    SoundBreakCounter breaks;
 };
 
 SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
-    return new SoundBuffer{silentSoundCreate(sampleRate, bytes), bytes};
+    SoundBuffer* buffer = new SoundBuffer{silentSoundCreate(sampleRate, bytes, 0), bytes, sampleRate, {}};
+    buffer->breaks.start(bytes);
+    return buffer;
 }
 
 uint32_t soundBufferPlayCursor(SoundBuffer* buffer) { return silentSoundPlayCursor(buffer->silent); }
@@ -20,7 +25,16 @@ bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void*
     return ringRegion(silentSoundRing(buffer->silent), buffer->bytes, offset, bytes, part1, size1, part2, size2);
 }
 
-void soundBufferUnlock(SoundBuffer*, void*, uint32_t, void*, uint32_t) {}
+void soundBufferUnlock(SoundBuffer* buffer, void* part1, uint32_t size1, void*, uint32_t size2) {
+    const uint8_t* ring = silentSoundRing(buffer->silent);
+    const uint32_t end = static_cast<uint32_t>((static_cast<uint8_t*>(part1) - ring + size1 + size2) % buffer->bytes);
+    const uint64_t played = silentSoundPlayed(buffer->silent);
+    buffer->breaks.refilled(played, absoluteBefore(played, end, buffer->bytes), buffer->bytes);
+}
+
+SoundBreaks soundBufferBreaks(SoundBuffer* buffer) {
+    return buffer->breaks.breaks(silentSoundPlayed(buffer->silent), buffer->sampleRate);
+}
 
 void soundBufferDestroy(SoundBuffer* buffer) {
     silentSoundDestroy(buffer->silent);

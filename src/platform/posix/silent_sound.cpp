@@ -6,6 +6,7 @@
 struct SilentSound {
     uint32_t sampleRate;
     uint32_t bytes;
+    uint64_t heardBytes;
     int64_t startNanoseconds;
     uint8_t* ring;
 };
@@ -20,17 +21,20 @@ int64_t nowNanoseconds() {
 
 }  // namespace
 
-SilentSound* silentSoundCreate(uint32_t sampleRate, uint32_t bytes) {
-    SilentSound* sound = new SilentSound{sampleRate, bytes, nowNanoseconds(), new uint8_t[bytes]()};
-    return sound;
+SilentSound* silentSoundCreate(uint32_t sampleRate, uint32_t bytes, uint64_t heardBytes) {
+    return new SilentSound{sampleRate, bytes, heardBytes & ~uint64_t{3}, nowNanoseconds(), new uint8_t[bytes]()};
 }
 
-uint32_t silentSoundPlayCursor(SilentSound* sound) {
+uint64_t silentSoundPlayed(SilentSound* sound) {
     const int64_t elapsed = nowNanoseconds() - sound->startNanoseconds;
     // Whole frames played: seconds x rate, without overflow for days of play.
     const int64_t frames =
         elapsed / 1000000000 * sound->sampleRate + elapsed % 1000000000 * sound->sampleRate / 1000000000;
-    return static_cast<uint32_t>(frames * 4 % sound->bytes);
+    return sound->heardBytes + static_cast<uint64_t>(frames) * 4;
+}
+
+uint32_t silentSoundPlayCursor(SilentSound* sound) {
+    return static_cast<uint32_t>(silentSoundPlayed(sound) % sound->bytes);
 }
 
 uint8_t* silentSoundRing(SilentSound* sound) { return sound->ring; }

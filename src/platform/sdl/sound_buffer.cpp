@@ -1,6 +1,8 @@
 // SDL2 backend for the sound buffer: an audio device opened at the buffer's own rate, 16-bit
 // stereo (SDL converts to whatever the device plays), whose callback plays the ring round and
-// round. Without a device the silent buffer stands in and one stderr line says so.
+// round. Without a device the silent buffer stands in and one stderr line says so; a device
+// that goes away while it plays hands over to a silent buffer that goes on from what had
+// been heard, with one stderr line.
 #include "platform/sound_buffer.h"
 
 #include <SDL.h>
@@ -10,6 +12,7 @@
 
 #include "platform/posix/ring_region.h"
 #include "platform/posix/silent_sound.h"
+#include "platform/sound_break_counter.h"
 
 namespace {
 
@@ -17,22 +20,26 @@ namespace {
 // callback late let the server play gaps of silence; 186 ms rides out such delays, and the
 // play cursor takes the held sound into account.
 constexpr uint16_t kCallbackFrames = 8192;
+// A device whose callback has not run for this long past its period has gone away, whatever
+// SDL says: some drivers stop calling back without reporting the loss.
+constexpr uint64_t kSilenceMilliseconds = 800;
 
 }  // namespace
 
 struct SoundBuffer {
-    SilentSound* silent;  // non-null when no device opened
+    SilentSound* silent;  // non-null when no device opened, or once it went away
     SDL_AudioDeviceID device;
     uint8_t* ring;
     uint32_t bytes;
     uint32_t sampleRate;
     uint32_t held;                    // bytes the device buffers beyond the last callback's
     uint32_t readOffset;              // next ring byte the callback copies; callback only
-    SDL_SpinLock timing;              // guards the three below, which are read as one
+    SDL_SpinLock timing;              // guards the four below and the switch to `silent`
     uint64_t consumed;                // bytes handed to the device since it started
     uint64_t lastTicks;               // performance counter at the last callback
     uint64_t heard;                   // the last cursor reported, as bytes since the start
     std::atomic<uint32_t> published;  // unlocks release the ring writes to the callback
+    SoundBreakCounter breaks;         // stream thread only
 };
 
 namespace {
@@ -58,11 +65,25 @@ void playRing(void* user, Uint8* stream, int length) {
 SoundBuffer* silentFallback(uint32_t sampleRate, uint32_t bytes, const char* reason) {
     std::fprintf(stderr, "vexlit: no audio output (%s); the show plays without sound\n", reason);
     SoundBuffer* buffer = new SoundBuffer{};
-    buffer->silent = silentSoundCreate(sampleRate, bytes);
+    buffer->silent = silentSoundCreate(sampleRate, bytes, 0);
     buffer->ring = silentSoundRing(buffer->silent);
     buffer->bytes = bytes;
     buffer->sampleRate = sampleRate;
+    buffer->breaks.start(bytes);
     return buffer;
+}
+
+// Under the timing lock: has the device stopped, by SDL's word or by its silence?
+bool deviceGone(SoundBuffer* buffer, uint64_t now) {
+    if (SDL_GetAudioDeviceStatus(buffer->device) == SDL_AUDIO_STOPPED) return true;
+    const uint64_t period = static_cast<uint64_t>(buffer->held) / 4 * 1000 / buffer->sampleRate;
+    const uint64_t limit = (period + kSilenceMilliseconds) * SDL_GetPerformanceFrequency() / 1000;
+    return now > buffer->lastTicks && now - buffer->lastTicks > limit;
+}
+
+// Bytes the device has played (or, once it is gone, the silent buffer). Under the timing lock.
+uint64_t playedLocked(SoundBuffer* buffer) {
+    return buffer->silent != nullptr ? silentSoundPlayed(buffer->silent) : buffer->consumed;
 }
 
 }  // namespace
@@ -73,6 +94,7 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
     buffer->ring = new uint8_t[bytes]();
     buffer->bytes = bytes;
     buffer->sampleRate = sampleRate;
+    buffer->breaks.start(bytes);
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(sampleRate);
     want.format = AUDIO_S16LSB;
@@ -102,9 +124,17 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
 // behind it, plus the time played since the last callback, at most one callback buffer.
 // The cursor never moves back: a stream that saw it move back would take the whole ring as due.
 uint32_t soundBufferPlayCursor(SoundBuffer* buffer) {
-    if (buffer->silent != nullptr) return silentSoundPlayCursor(buffer->silent);
     const uint64_t now = SDL_GetPerformanceCounter();
     SDL_AtomicLock(&buffer->timing);
+    if (buffer->silent == nullptr && deviceGone(buffer, now)) {
+        buffer->silent = silentSoundCreate(buffer->sampleRate, buffer->bytes, buffer->heard);
+        std::fprintf(stderr, "vexlit: the audio output went away; the show goes on without sound\n");
+    }
+    if (buffer->silent != nullptr) {
+        const uint32_t cursor = silentSoundPlayCursor(buffer->silent);
+        SDL_AtomicUnlock(&buffer->timing);
+        return cursor;
+    }
     const uint64_t elapsed = now > buffer->lastTicks ? now - buffer->lastTicks : 0;
     uint64_t since = elapsed * buffer->sampleRate / SDL_GetPerformanceFrequency() * 4;
     if (since > buffer->held) since = buffer->held;
@@ -121,15 +151,30 @@ bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void*
     return ringRegion(buffer->ring, buffer->bytes, offset, bytes, part1, size1, part2, size2);
 }
 
-void soundBufferUnlock(SoundBuffer* buffer, void*, uint32_t size1, void*, uint32_t size2) {
+void soundBufferUnlock(SoundBuffer* buffer, void* part1, uint32_t size1, void*, uint32_t size2) {
     buffer->published.fetch_add(size1 + size2, std::memory_order_release);
+    const uint32_t end =
+        static_cast<uint32_t>((static_cast<uint8_t*>(part1) - buffer->ring + size1 + size2) % buffer->bytes);
+    SDL_AtomicLock(&buffer->timing);
+    const uint64_t played = playedLocked(buffer);
+    const uint64_t heard = buffer->silent != nullptr ? played : buffer->heard;
+    SDL_AtomicUnlock(&buffer->timing);
+    buffer->breaks.refilled(played, absoluteBefore(heard, end, buffer->bytes), buffer->bytes);
+}
+
+SoundBreaks soundBufferBreaks(SoundBuffer* buffer) {
+    SDL_AtomicLock(&buffer->timing);
+    const uint64_t played = playedLocked(buffer);
+    SDL_AtomicUnlock(&buffer->timing);
+    return buffer->breaks.breaks(played, buffer->sampleRate);
 }
 
 void soundBufferDestroy(SoundBuffer* buffer) {
-    if (buffer->silent != nullptr) {
+    if (buffer->device == 0) {
         silentSoundDestroy(buffer->silent);
     } else {
         SDL_CloseAudioDevice(buffer->device);
+        if (buffer->silent != nullptr) silentSoundDestroy(buffer->silent);
         delete[] buffer->ring;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }

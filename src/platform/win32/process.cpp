@@ -9,4 +9,14 @@ void showMessageBox(const char* text, const char* caption, MessageBoxIcon icon) 
     MessageBoxA(nullptr, text, caption, flags);
 }
 
+void writeErrorLine(const char* text) {
+    char line[256];
+    const int length = wsprintfA(line, "%s\n", text);
+    OutputDebugStringA(line);
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    if (error != nullptr && error != INVALID_HANDLE_VALUE)
+        WriteFile(error, line, static_cast<DWORD>(length), &written, nullptr);
+}
+
 void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }

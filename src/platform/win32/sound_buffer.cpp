@@ -1,23 +1,43 @@
 // Windows sound output: a DirectSound 8 looping secondary buffer, 16-bit stereo PCM, on the
 // default device, with the play cursor from GetCurrentPosition and Lock / Unlock regions.
 // Without a device the buffer is silent: a ring in memory whose play cursor follows the
-// performance counter, so a show clocked by it still runs in real time.
+// performance counter, so a show clocked by it still runs in real time. A buffer lost for
+// good, or whose cursor stands still, turns silent the same way, going on from what had been
+// heard, with one stderr line.
 #include <windows.h>
 // windows.h first: dsound.h needs its types.
 #include <dsound.h>
 
+#include "platform/process.h"
+#include "platform/sound_break_counter.h"
 #include "platform/sound_buffer.h"
 #include "runtime/heap.h"
 #include "runtime/memory.h"
 
+namespace {
+
+// A playing buffer's cursor that has not moved for this long belongs to a device that went away.
+constexpr int64_t kStillMilliseconds = 800;
+
+}  // namespace
+
 struct SoundBuffer {
     IDirectSound8* device;
-    IDirectSoundBuffer* buffer;  // null when silent
+    IDirectSoundBuffer* buffer;  // null when no device opened
     uint32_t sampleRate;
     uint32_t bytes;
-    uint8_t* silentRing;  // the silent buffer's memory
-    int64_t silentStart;  // performance counter when the silent buffer began to "play"
     int64_t counterFrequency;
+    CRITICAL_SECTION guard;  // the cursor's tracking and the switch to silence, from any thread
+    bool silent;             // playing nothing: never opened, or lost
+    uint8_t* silentRing;     // the silent buffer's memory
+    int64_t silentStart;     // performance counter when the silent buffer began to "play"
+    uint64_t silentFrom;     // bytes heard before it began
+    uint32_t lastPlay;       // the device's cursor at the last reading
+    int64_t lastMove;        // performance counter when it last moved
+    uint64_t heard;          // bytes played, as the cursor readings add up
+    uint32_t lockedEnd;      // ring offset just past the region locked last; stream thread only
+    bool lockedOnDevice;     // that region is the device's memory; stream thread only
+    SoundBreakCounter breaks;
 };
 
 namespace {
@@ -64,13 +84,50 @@ int64_t counterNow() {
     return now.QuadPart;
 }
 
-uint32_t silentCursor(const SoundBuffer* sound) {
+// Under the guard. Silence from now on, starting from `from` bytes heard.
+void goSilent(SoundBuffer* sound, uint64_t from) {
+    sound->silent = true;
+    sound->silentFrom = from & ~uint64_t{3};
+    sound->silentStart = counterNow();
+    if (sound->silentRing == nullptr) {
+        sound->silentRing = static_cast<uint8_t*>(rtAlloc(sound->bytes));
+        rtFill(sound->silentRing, 0, sound->bytes);
+    }
+}
+
+// Under the guard: what the silent buffer has played, its start included.
+uint64_t silentPlayed(const SoundBuffer* sound) {
     const int64_t elapsed = counterNow() - sound->silentStart;
     const int64_t perSecond = sound->counterFrequency;
     // Whole frames played: seconds x rate, without overflow for days of play.
     const int64_t frames =
         elapsed / perSecond * sound->sampleRate + elapsed % perSecond * sound->sampleRate / perSecond;
-    return static_cast<uint32_t>(frames * 4 % sound->bytes);
+    return sound->silentFrom + static_cast<uint64_t>(frames) * 4;
+}
+
+void loseDevice(SoundBuffer* sound) {
+    goSilent(sound, sound->heard);
+    writeErrorLine("vexlit: the audio output went away; the show goes on without sound");
+}
+
+// Under the guard: bytes played so far, reading the device's cursor while it plays.
+uint64_t played(SoundBuffer* sound) {
+    if (sound->silent) return silentPlayed(sound);
+    DWORD play = 0;
+    const int64_t now = counterNow();
+    if (FAILED(sound->buffer->GetCurrentPosition(&play, nullptr)) || play >= sound->bytes) {
+        loseDevice(sound);
+        return silentPlayed(sound);
+    }
+    if (play != sound->lastPlay) {
+        sound->heard += (play + sound->bytes - sound->lastPlay) % sound->bytes;
+        sound->lastPlay = play;
+        sound->lastMove = now;
+    } else if (now - sound->lastMove > kStillMilliseconds * sound->counterFrequency / 1000) {
+        loseDevice(sound);
+        return silentPlayed(sound);
+    }
+    return sound->heard;
 }
 
 bool lockSilent(SoundBuffer* sound, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
@@ -84,53 +141,20 @@ bool lockSilent(SoundBuffer* sound, uint32_t offset, uint32_t bytes, void** part
     return true;
 }
 
-}  // namespace
-
-SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
-    SoundBuffer* sound = static_cast<SoundBuffer*>(rtAlloc(sizeof(SoundBuffer)));
-    rtFill(sound, 0, sizeof(SoundBuffer));
-    sound->sampleRate = sampleRate;
-    sound->bytes = bytes;
-    if (openDevice(sound)) return sound;
-    releaseDevice(sound);
-    // One line where a console or a debugger can see it; a window program has no stderr else.
-    static const char kNoSound[] = "vexlit: no audio output (DirectSound); the show plays without sound\n";
-    OutputDebugStringA(kNoSound);
-    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD written = 0;
-    if (error != nullptr && error != INVALID_HANDLE_VALUE)
-        WriteFile(error, kNoSound, sizeof kNoSound - 1, &written, nullptr);
-    sound->silentRing = static_cast<uint8_t*>(rtAlloc(bytes));
-    rtFill(sound->silentRing, 0, bytes);
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    sound->counterFrequency = frequency.QuadPart;
-    sound->silentStart = counterNow();
-    return sound;
-}
-
-uint32_t soundBufferPlayCursor(SoundBuffer* sound) {
-    if (sound->buffer == nullptr) return silentCursor(sound);
-    DWORD play = 0;
-    if (FAILED(sound->buffer->GetCurrentPosition(&play, nullptr))) return 0;
-    return play;
-}
-
-bool soundBufferLock(SoundBuffer* sound, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
-                     uint32_t* size2) {
-    *part1 = nullptr;
-    *part2 = nullptr;
-    *size1 = 0;
-    *size2 = 0;
-    if (sound->buffer == nullptr) return lockSilent(sound, offset, bytes, part1, size1, part2, size2);
+// Under the guard, on a playing buffer.
+bool lockDevice(SoundBuffer* sound, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
+                uint32_t* size2) {
     DWORD first = 0;
     DWORD second = 0;
     HRESULT result = sound->buffer->Lock(offset, bytes, part1, &first, part2, &second, 0);
     if (result == DSERR_BUFFERLOST) {
-        // The device was taken away and given back: restore the memory and play on.
-        sound->buffer->Restore();
-        sound->buffer->Play(0, 0, DSBPLAY_LOOPING);
-        result = sound->buffer->Lock(offset, bytes, part1, &first, part2, &second, 0);
+        // The device was taken away and may be given back: restore the memory and play on.
+        if (SUCCEEDED(sound->buffer->Restore()) && SUCCEEDED(sound->buffer->Play(0, 0, DSBPLAY_LOOPING)))
+            result = sound->buffer->Lock(offset, bytes, part1, &first, part2, &second, 0);
+        if (result == DSERR_BUFFERLOST) {
+            loseDevice(sound);
+            return lockSilent(sound, offset, bytes, part1, size1, part2, size2);
+        }
     }
     if (FAILED(result)) {
         *part1 = nullptr;
@@ -143,12 +167,67 @@ bool soundBufferLock(SoundBuffer* sound, uint32_t offset, uint32_t bytes, void**
     return true;
 }
 
+}  // namespace
+
+SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
+    SoundBuffer* sound = static_cast<SoundBuffer*>(rtAlloc(sizeof(SoundBuffer)));
+    rtFill(sound, 0, sizeof(SoundBuffer));
+    sound->sampleRate = sampleRate;
+    sound->bytes = bytes;
+    sound->breaks.start(bytes);
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    sound->counterFrequency = frequency.QuadPart;
+    InitializeCriticalSection(&sound->guard);
+    sound->lastMove = counterNow();
+    if (openDevice(sound)) return sound;
+    releaseDevice(sound);
+    writeErrorLine("vexlit: no audio output (DirectSound); the show plays without sound");
+    goSilent(sound, 0);
+    return sound;
+}
+
+uint32_t soundBufferPlayCursor(SoundBuffer* sound) {
+    EnterCriticalSection(&sound->guard);
+    const uint32_t cursor = static_cast<uint32_t>(played(sound) % sound->bytes);
+    LeaveCriticalSection(&sound->guard);
+    return cursor;
+}
+
+bool soundBufferLock(SoundBuffer* sound, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
+                     uint32_t* size2) {
+    *part1 = nullptr;
+    *part2 = nullptr;
+    *size1 = 0;
+    *size2 = 0;
+    EnterCriticalSection(&sound->guard);
+    const bool locked = sound->silent ? lockSilent(sound, offset, bytes, part1, size1, part2, size2)
+                                      : lockDevice(sound, offset, bytes, part1, size1, part2, size2);
+    sound->lockedOnDevice = !sound->silent;
+    LeaveCriticalSection(&sound->guard);
+    if (locked) sound->lockedEnd = (offset + *size1 + *size2) % sound->bytes;
+    return locked;
+}
+
 void soundBufferUnlock(SoundBuffer* sound, void* part1, uint32_t size1, void* part2, uint32_t size2) {
-    if (sound->buffer != nullptr) sound->buffer->Unlock(part1, size1, part2, size2);
+    EnterCriticalSection(&sound->guard);
+    // A region locked on the device before it went silent goes back to the device.
+    if (sound->lockedOnDevice) sound->buffer->Unlock(part1, size1, part2, size2);
+    const uint64_t now = played(sound);
+    sound->breaks.refilled(now, absoluteBefore(now, sound->lockedEnd, sound->bytes), sound->bytes);
+    LeaveCriticalSection(&sound->guard);
+}
+
+SoundBreaks soundBufferBreaks(SoundBuffer* sound) {
+    EnterCriticalSection(&sound->guard);
+    const SoundBreaks breaks = sound->breaks.breaks(played(sound), sound->sampleRate);
+    LeaveCriticalSection(&sound->guard);
+    return breaks;
 }
 
 void soundBufferDestroy(SoundBuffer* sound) {
     releaseDevice(sound);
+    DeleteCriticalSection(&sound->guard);
     rtFree(sound->silentRing);
     rtFree(sound);
 }
