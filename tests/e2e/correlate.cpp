@@ -3,12 +3,14 @@
 // windows match and the matched lags stay within 100 ms of the first (a song played at
 // another rate drifts by seconds). A busy machine may let the sound server run dry for a
 // moment; the silence it plays then shifts the rest by a few milliseconds, and a window
-// spanning that moment matches poorly: the output counts them.
-//   correlate REFERENCE.raw RECORDING.raw   (both 16-bit stereo at 44,100 Hz)
+// spanning that moment matches poorly: the output counts them. With --every-window all ten
+// must match, at lags within 10 ms of the first: the sound never broke up.
+//   correlate [--every-window] REFERENCE.raw RECORDING.raw   (both 16-bit stereo at 44,100 Hz)
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "fft/fft.h"
@@ -21,6 +23,7 @@ constexpr double kMinimumCorrelation = 0.9;
 constexpr double kMaximumDriftMs = 100.0;
 constexpr int kWindows = 10;
 constexpr int kMinimumMatches = 8;
+constexpr double kUnbrokenDriftMs = 10.0;
 
 struct Match {
     long lag;  // recording frame of reference frame 0
@@ -51,12 +54,13 @@ Match bestLag(const std::vector<float>& ref, const std::vector<float>& rec, long
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: correlate REFERENCE.raw RECORDING.raw\n");
+    const bool everyWindow = argc == 4 && std::string(argv[1]) == "--every-window";
+    if (argc != 3 && !everyWindow) {
+        std::fprintf(stderr, "usage: correlate [--every-window] REFERENCE.raw RECORDING.raw\n");
         return 2;
     }
-    const std::vector<float> ref = readMono(argv[1]);
-    const std::vector<float> rec = readMono(argv[2]);
+    const std::vector<float> ref = readMono(argv[argc - 2]);
+    const std::vector<float> rec = readMono(argv[argc - 1]);
     const long window = static_cast<long>(4 * kRate);
     const long first = static_cast<long>(2 * kRate);
     const long last = static_cast<long>(ref.size()) - window - static_cast<long>(4 * kRate);
@@ -80,11 +84,11 @@ int main(int argc, char** argv) {
         if (std::fabs(shift) > std::fabs(drift)) drift = shift;
     }
     std::printf("%d of %d windows match; the largest shift from the first lag is %.2f ms\n", matches, kWindows, drift);
-    if (matches < kMinimumMatches) {
+    if (matches < (everyWindow ? kWindows : kMinimumMatches)) {
         std::fprintf(stderr, "correlate: the recording does not match the song\n");
         return 1;
     }
-    if (std::fabs(drift) > kMaximumDriftMs) {
+    if (std::fabs(drift) > (everyWindow ? kUnbrokenDriftMs : kMaximumDriftMs)) {
         std::fprintf(stderr, "correlate: the song drifted by %.2f ms\n", drift);
         return 1;
     }

@@ -5,17 +5,37 @@
 # end, and the sink's monitor recorded all the while. The recording must be
 # the offline render of the song (cross-correlation at the start and near the end, with the
 # lag reported and no drift between them), and the show must exit 0 by itself.
-# Usage: sound_test.sh VEXLIT RENDER_SONG CORRELATE
+#   --busy N       N busy processes run beside the show (`double`: twice the processors), and
+#                  the show runs without the privilege to raise its priority (CAP_SYS_NICE
+#                  dropped), so its threads stay at normal priority. The sound must not break
+#                  up: no break reported, every window of the recording at one lag.
+#   --cpus LIST    pins the show and the busy processes to those processors
+#   --server-ends  the sound server is ended 60 s into the show, which must say so, go on
+#                  silently and still end on time
+# Usage: sound_test.sh VEXLIT RENDER_SONG CORRELATE [--busy N] [--cpus LIST] [--server-ends]
 set -u
 vexlit=$1
 render_song=$2
 correlate=$3
+shift 3
+busy=0
+pin=()
+server_ends=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --busy) busy=$2; [ "$busy" = double ] && busy=$((2 * $(nproc))); shift 2 ;;
+        --cpus) pin=(taskset -c "$2"); shift 2 ;;
+        --server-ends) server_ends=1; shift ;;
+        *) echo "FAIL: unknown option $1"; exit 1 ;;
+    esac
+done
 work=$(mktemp -d)
 xvfb_pid=""
 pulse_pid=""
 rec_pid=""
+busy_pids=""
 cleanup() {
-    for pid in $rec_pid $pulse_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+    for pid in $busy_pids $rec_pid $pulse_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -46,9 +66,16 @@ parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/rec
 rec_pid=$!
 sleep 0.5
 
+for _ in $(seq "$busy"); do
+    "${pin[@]}" sh -c 'while :; do :; done' &
+    busy_pids="$busy_pids $!"
+done
+unprivileged=()
+[ "$busy" -gt 0 ] && [ "$(id -u)" -eq 0 ] && unprivileged=(setpriv --inh-caps=-sys_nice --bounding-set=-sys_nice)
+
 export SDL_AUDIODRIVER=pulseaudio
 started=$(date +%s)
-"$vexlit" >"$work/show.log" 2>&1 &
+"${pin[@]}" "${unprivileged[@]}" "$vexlit" >"$work/show.log" 2>&1 &
 show_pid=$!
 dialog_id=""
 for _ in $(seq 100); do
@@ -62,8 +89,22 @@ done
 sleep 0.3
 # Straight to the dialog (send_key is built beside render_song), whatever holds the focus.
 "$(dirname "$render_song")/send_key" "$dialog_id" Return
+entered=$(date +%s)
+checked_priority=0
 for _ in $(seq 2000); do
     kill -0 $show_pid 2>/dev/null || break
+    now=$(date +%s)
+    if [ "$busy" -gt 0 ] && [ $checked_priority -eq 0 ] && [ $((now - entered)) -ge 20 ]; then
+        # Nothing was granted: every thread at normal priority, the sound threads included.
+        raised=$(ps -L -o cls=,ni= -p $show_pid | awk '$1 != "TS" || $2 != 0' | wc -l)
+        [ "$raised" -eq 0 ] || fail "threads of the show run at a raised priority: $(ps -L -o cls=,ni= -p $show_pid | sort | uniq -c)"
+        checked_priority=1
+    fi
+    if [ $server_ends -eq 1 ] && [ -n "$pulse_pid" ] && [ $((now - entered)) -ge 60 ]; then
+        kill -9 $pulse_pid
+        wait $pulse_pid 2>/dev/null
+        pulse_pid=""
+    fi
     sleep 0.1
 done
 if kill -0 $show_pid 2>/dev/null; then
@@ -76,10 +117,24 @@ took=$(( $(date +%s) - started ))
 [ $code -eq 0 ] || fail "the show exited with code $code: $(cat "$work/show.log")"
 grep -q "no audio output" "$work/show.log" && fail "the show found no audio output: $(cat "$work/show.log")"
 [ $took -ge 153 ] || fail "the show ended after $took s, before its 154 s"
+if [ $server_ends -eq 1 ]; then
+    [ $took -le 165 ] || fail "the show ended after $took s, not on time at about 155 s"
+    grep -q "^vexlit: the audio output went away" "$work/show.log" ||
+        fail "the show did not say that its output went away: $(cat "$work/show.log")"
+    echo "sound test: the sound server ended 60 s into the show; the show said so and ended with code 0 after $took s"
+    exit 0
+fi
 sleep 0.5
 kill $rec_pid
 wait $rec_pid 2>/dev/null
 rec_pid=""
 
-"$correlate" "$work/reference.raw" "$work/recording.raw" || fail "the recording is not the song"
-echo "sound test: the show played the song with sound and ended by itself with code 0 after $took s"
+strict=()
+if [ "$busy" -gt 0 ]; then
+    strict=(--every-window)
+    grep "broke up" "$work/show.log" && fail "the sound broke up beside $busy busy processes"
+fi
+"$correlate" "${strict[@]}" "$work/reference.raw" "$work/recording.raw" || fail "the recording is not the song"
+echo "sound test: the show played the song with sound and ended by itself with code 0 after $took s" \
+    "${busy_pids:+beside $busy busy processes}"
+grep "broke up" "$work/show.log" || true
