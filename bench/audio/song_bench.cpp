@@ -101,7 +101,7 @@ void BM_WholeSong(benchmark::State& state) {
     std::vector<int16_t> out(200);
     for (auto _ : state) {
         state.PauseTiming();
-        Song* song = new Song(SongSource{DeviceFactory, songBytes().data()}, workers);
+        Song* song = new Song(SongSource{DeviceFactory, songBytes().data(), songBytes().size()}, workers);
         state.ResumeTiming();
         for (int64_t done = 0; done < kSamples; done += 200)
             song->renderChunk(out.data(), static_cast<int>(std::min<int64_t>(200, kSamples - done)));
@@ -122,7 +122,7 @@ void BM_WorstChunk(benchmark::State& state) {
     std::vector<int16_t> out(200);
     std::vector<double> times;
     for (auto _ : state) {
-        Song song(SongSource{DeviceFactory, songBytes().data()}, 3);
+        Song song(SongSource{DeviceFactory, songBytes().data(), songBytes().size()}, 3);
         for (int64_t done = 0; done < kSamples; done += 200) {
             const auto start = std::chrono::steady_clock::now();
             song.renderChunk(out.data(), 200);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "data/song.h"
+#include "runtime/little_endian.h"
+#include "synth/sampler_block_layout.h"
 #include "test_songs.h"
 
 namespace sw = song_writer;
@@ -36,11 +38,13 @@ struct BrokenCase {
     std::function<int64_t(const std::vector<uint8_t>&)> offsetOf;
 };
 
-// A sampler block with no sample: G = Q = 0, an 18-byte format record, the values, the length.
+// A sampler block with no sample: G = Q = 0, an 18-byte record stating 44,100 Hz, the
+// values, the length.
 sw::Device samplerWith(std::vector<float> values) {
-    std::vector<uint8_t> block(26, 0);
-    const std::vector<uint8_t> tail = sw::genericBlock(values);
-    block.insert(block.end(), tail.begin(), tail.end());
+    std::vector<uint8_t> block = sw::genericBlock(values);
+    block.insert(block.begin(), 26, 0);
+    storeU32(block.data() + sampler_block::kRecordAt + sampler_block::kRateAt, 44100);
+    storeU32(block.data() + block.size() - 4, static_cast<uint32_t>(block.size()));
     return {kSamplerType, block};
 }
 
@@ -57,9 +61,8 @@ TEST(SongCheck, AcceptsAValidSongAndLoadsIt) {
     valid.devices.push_back(samplerWith({0.0f, 1.0f, 0.25f}));  // in no chain: still checked and loaded
     const std::vector<uint8_t> bytes = sw::write(valid);
     SongCheckResult result;
-    Song* song = loadCheckedSong(SongSource{probeFactory, bytes.data()}, bytes.size(), 1, &result);
+    Song* song = loadCheckedSong(SongSource{probeFactory, bytes.data(), bytes.size()}, 1, &result);
     ASSERT_NE(song, nullptr) << songCheckText(result.error) << " at " << result.offset;
-    EXPECT_EQ(song->cursor, bytes.data() + bytes.size());
     EXPECT_EQ(song->trackCount, 3);
     delete song;
     EXPECT_EQ(result.tempo, 120u);
@@ -104,7 +107,20 @@ TEST(SongCheck, RejectsBrokenStreams) {
          [](sw::Song& s) {
              s.devices.push_back({kSamplerType, {1, 2, 3}});
          },
-         keep, SongCheckError::BadSamplerBlock, "sampler block", -1, nullptr},
+         keep, SongCheckError::BadSamplerBlock, sampler_block::faultText(sampler_block::Fault::TooShort), -1, nullptr},
+        {"sampler length word off by one",
+         [](sw::Song& s) {
+             s.devices.push_back(samplerWith({0.5f}));
+             ++s.devices.back().block.back();
+         },
+         keep, SongCheckError::BadSamplerBlock, sampler_block::faultText(sampler_block::Fault::LengthWord), -1,
+         nullptr},
+        {"sampler record at 0 Hz",
+         [](sw::Song& s) {
+             s.devices.push_back(samplerWith({0.5f}));
+             storeU32(s.devices.back().block.data() + sampler_block::kRecordAt + sampler_block::kRateAt, 0);
+         },
+         keep, SongCheckError::BadSamplerBlock, sampler_block::faultText(sampler_block::Fault::BadRate), -1, nullptr},
         {"block past the end", none, [](auto& b) { b[21] = 0xff; }, SongCheckError::Truncated, "device block", 21,
          nullptr},
         {"huge pattern count", none, [](auto& b) { b[20 + 13 + 5 + 3] = 0x7f; }, SongCheckError::CountTooLarge,
@@ -127,6 +143,16 @@ TEST(SongCheck, RejectsBrokenStreams) {
          "pattern index", -1, nullptr},
         {"lane outside the chain", [](sw::Song& s) { s.tracks[0].lanes[0].position = 1; }, keep,
          SongCheckError::BadLanePosition, "lane position", -1, nullptr},
+        {"lane on a parameter the device lacks", [](sw::Song& s) { s.tracks[0].lanes[0].parameter = 1; }, keep,
+         SongCheckError::BadLaneParameter, "lane parameter", -1, nullptr},
+        {"257 tracks", [](sw::Song& s) { s.tracks.insert(s.tracks.begin(), 254, sw::Track{}); }, keep,
+         SongCheckError::TooManyTracks, "track count", -1, nullptr},
+        {"an hour of 11 tracks",
+         [](sw::Song& s) {
+             s.lengthSeconds = 3600.0;
+             s.tracks.insert(s.tracks.begin(), 8, sw::Track{});
+         },
+         keep, SongCheckError::TooLong, "track count", -1, nullptr},
         {"lane without points", [](sw::Song& s) { s.tracks[0].lanes[0].points.clear(); }, keep,
          SongCheckError::EmptyLane, "point count", -1, nullptr},
         {"self input",
@@ -160,7 +186,7 @@ TEST(SongCheck, RejectsBrokenStreams) {
         }
         EXPECT_LT(result.offset, bytes.size() + 1) << c.name;
         SongCheckResult loadResult;
-        EXPECT_EQ(loadCheckedSong(SongSource{probeFactory, bytes.data()}, bytes.size(), 1, &loadResult), nullptr)
+        EXPECT_EQ(loadCheckedSong(SongSource{probeFactory, bytes.data(), bytes.size()}, 1, &loadResult), nullptr)
             << c.name;
     }
 }
@@ -176,8 +202,7 @@ TEST(SongCheck, BuiltInSongPassesAndLoadsToItsEnd) {
     SongCheckResult result;
     EXPECT_TRUE(checkSong(kSong, kSongSize, DeviceFactory, &result))
         << "byte " << result.offset << " (" << result.field << "): " << songCheckText(result.error);
-    Song song(SongSource{DeviceFactory, kSong}, 1);
-    EXPECT_EQ(song.cursor, kSong + kSongSize);
+    Song song(SongSource{DeviceFactory, kSong, kSongSize}, 1);
     EXPECT_EQ(song.tempo(), 120);
     EXPECT_EQ(song.sampleRate(), 44100);
     EXPECT_EQ(song.lengthSeconds(), 152.0);

@@ -84,7 +84,7 @@ TEST(SongLoad, NoteBytesAndExactEnd) {
         EXPECT_EQ(p.events[i].note, expected[i].note) << i;
         EXPECT_EQ(p.events[i].velocity, expected[i].velocity) << i;
     }
-    EXPECT_EQ(loaded.song->cursor, loaded.bytes.data() + loaded.bytes.size());
+    EXPECT_TRUE(walksToItsEnd(loaded.bytes.data(), loaded.bytes.size()));
     EXPECT_EQ(loaded.song->patterns[1].eventCount, 0);
 }
 
@@ -99,13 +99,13 @@ TEST(SongLoad, SineTableFirstThenRateTempoAndBlockPerDevice) {
     resetNoiseSeed();
     const float firstNoise = NextRandom();
     loadLog.clear();
-    Song* song = new Song(SongSource{loadOrderFactory, bytes.data()}, 1);
+    Song* song = new Song(SongSource{loadOrderFactory, bytes.data(), bytes.size()}, 1);
     EXPECT_EQ(NextRandom(), firstNoise);
     const std::vector<std::string> expected = {
         "rate 22050.000000", "tempo 97", "block 3 at 22050.000000 Hz, 97 bpm, sine 1.000000",
         "rate 22050.000000", "tempo 97", "block 5 at 22050.000000 Hz, 97 bpm, sine 1.000000"};
     EXPECT_EQ(loadLog, expected);
-    EXPECT_EQ(song->cursor, bytes.data() + bytes.size());
+    EXPECT_TRUE(walksToItsEnd(bytes.data(), bytes.size()));
     delete song;
 }
 

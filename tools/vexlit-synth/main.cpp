@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "device_parameters/device_parameters.h"
 #include "file_io/file_io.h"
-#include "parameter_names.h"
 #include "synth/device.h"
 #include "synth/device_factory.h"
 #include "synth/sine_table.h"
@@ -123,7 +123,7 @@ std::string applySet(Device* device, int type, const std::string& text) {
     if (equals == std::string::npos) return "--set takes NAME=VALUE, not '" + text + "'";
     const std::string name = text.substr(0, equals);
     const std::string valueText = text.substr(equals + 1);
-    const std::vector<std::string_view>& names = parameterNames(type);
+    const std::vector<std::string> names = deviceParameterNames(type);
     long index = -1;
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) index = static_cast<long>(i);
@@ -169,9 +169,9 @@ int main(int argc, char** argv) {
     device->setTempo(120);
 
     if (o.list) {
-        const std::vector<std::string_view>& names = parameterNames(static_cast<int>(o.type));
+        const std::vector<std::string> names = deviceParameterNames(static_cast<int>(o.type));
         for (int i = 0; i < device->parameterCount(); ++i) {
-            const std::string name = i < static_cast<int>(names.size()) ? std::string(names[i]) : "";
+            const std::string name = i < static_cast<int>(names.size()) ? names[i] : "";
             std::printf("%2d  %-20s %.9g\n", i, name.c_str(), device->getParameter(i));
         }
         device->destroy(1);
