@@ -39,6 +39,7 @@ std::vector<uint8_t> encodedBlock() {
     };
     put32(0, 65);
     put32(4, 640);
+    put32(12, 8000);  // samples per second
     b[8] = 49, b[10] = 1, b[20] = 65, b[24] = 2, b[26] = 64, b[27] = 1;
     for (size_t i = 28; i < 28 + 65; ++i) b[i] = static_cast<uint8_t>(i);
     for (size_t i = 0; i < 26; ++i) {

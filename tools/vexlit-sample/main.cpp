@@ -24,6 +24,7 @@
 #include "sampler_block/sampler_block.h"
 #include "synth/device_factory.h"
 #include "synth/gsm_sample.h"
+#include "synth/rate_and_tempo.h"
 #include "synth/sampler.h"
 #include "wav_io/wav_file.h"
 
@@ -110,6 +111,8 @@ int encode(const std::string& in, const std::string& out, const std::vector<std:
     if (wav.formatTag != 1 || wav.channels != 1 || wav.bitsPerSample != 16)
         return fail(in + " is " + std::to_string(wav.channels) + "-channel " + std::to_string(wav.bitsPerSample) +
                     "-bit (format " + std::to_string(wav.formatTag) + "), not 16-bit mono PCM");
+    if (wav.rate < static_cast<uint32_t>(kMinSampleRate) || wav.rate > static_cast<uint32_t>(kMaxSampleRate))
+        return fail(in + " is at " + std::to_string(wav.rate) + " Hz; a sample's rate lies in 8000 to 192000 Hz");
     // The sampler decodes as many blocks as fit in twice Q bytes of PCM, 640 bytes each: a
     // sound shorter than that would make a block that plays nothing.
     if (wav.samples.size() < 160)

@@ -21,6 +21,7 @@
 #include "device_parameters/device_parameters.h"
 #include "file_io/file_io.h"
 #include "synth/device.h"
+#include "synth/device_block_check.h"
 #include "synth/device_factory.h"
 #include "synth/sine_table.h"
 #include "wav_io/wav_file.h"
@@ -186,7 +187,19 @@ int main(int argc, char** argv) {
             device->destroy(1);
             return fail("cannot read block " + o.block);
         }
-        device->loadParameters(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        // The song check's rules for a device block, so that a block refused in a song is
+        // refused here too.
+        const auto* block = reinterpret_cast<const uint8_t*>(bytes.data());
+        DeviceBlockCheck blockCheck;
+        if (!checkDeviceBlock(static_cast<int>(o.type), block, bytes.size(), &blockCheck)) {
+            device->destroy(1);
+            return fail(
+                o.block + ": " +
+                (blockCheck.fault == DeviceBlockCheck::kBadValue
+                     ? "byte " + std::to_string(blockCheck.offset) + ": expected a normalised parameter value of 0 to 1"
+                     : std::string(sampler_block::faultText(blockCheck.samplerFault))));
+        }
+        device->loadParameters(block, static_cast<int>(bytes.size()));
     }
     for (const std::string& set : o.sets) {
         const std::string error = applySet(device, static_cast<int>(o.type), set);

@@ -7,17 +7,14 @@
 
 #include "device_parameters/device_parameters.h"
 #include "file_io/file_io.h"
+#include "runtime/little_endian.h"
+#include "sampler_block/sampler_block.h"
 #include "song_source/song_events.h"
 #include "synth/curves.h"
 #include "synth/device_factory.h"
+#include "synth/sampler_block_layout.h"
 
 namespace {
-
-uint32_t readU32(const std::string& b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
-    return v;
-}
 
 bool endsWith(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -81,21 +78,14 @@ bool samplerBlock(const song_source::DeviceSpec& d, const std::string& blockDir,
         *error = "cannot read the sample block " + path + ": " + failure.reason;
         return false;
     }
-    if (bytes.size() < 30) return *error = path + " is too short for a sampler block", false;
-    const uint32_t gsmBytes = readU32(bytes, 0);
-    const uint32_t extra =
-        static_cast<uint8_t>(bytes[24]) | (static_cast<uint32_t>(static_cast<uint8_t>(bytes[25])) << 8);
-    const uint64_t sampleEnd = 26ull + extra + gsmBytes;
-    if (sampleEnd + 4 > bytes.size() || readU32(bytes, bytes.size() - 4) != bytes.size())
-        return *error = path + " is not a sampler block (sizes do not add up)", false;
-    block->assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(sampleEnd));
-    for (float v : values) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &v, 4);
-        for (int i = 0; i < 4; ++i) block->push_back(static_cast<uint8_t>(bits >> (8 * i)));
-    }
-    const uint32_t total = static_cast<uint32_t>(block->size() + 4);
-    for (int i = 0; i < 4; ++i) block->push_back(static_cast<uint8_t>(total >> (8 * i)));
+    SamplerBlock sample;
+    std::string why;
+    if (!parseSamplerBlock(bytes, sample, why)) return *error = path + ": " + why, false;
+    const size_t valuesAt = sampler_block::kRecordAt + sample.record.size() + sample.gsm.size();
+    block->assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(valuesAt));
+    block->resize(valuesAt + 4 * values.size() + sampler_block::kLengthWordBytes);
+    for (size_t i = 0; i < values.size(); ++i) storeF32(block->data() + valuesAt + 4 * i, values[i]);
+    storeU32(block->data() + block->size() - sampler_block::kLengthWordBytes, static_cast<uint32_t>(block->size()));
     return true;
 }
 

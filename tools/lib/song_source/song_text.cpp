@@ -370,6 +370,14 @@ struct Parser {
         if (block == "phrase") closePhrase();
         if (!sawSong) return fail("no 'song tempo BPM rate HZ length SECONDS' line");
         if (song->tracks.empty()) return fail("no tracks: the last track is the master");
+        // The song check's limits on what a song may cost to render.
+        if (song->tracks.size() > kMaxTracks)
+            return fail(std::to_string(song->tracks.size()) + " tracks; a song holds at most " +
+                        std::to_string(kMaxTracks));
+        if (song->lengthSeconds * static_cast<double>(song->tracks.size()) > kMaxTrackSeconds)
+            return fail("a length of " + std::to_string(song->lengthSeconds) + " s times " +
+                        std::to_string(song->tracks.size()) + " tracks passes " +
+                        std::to_string(static_cast<int>(kMaxTrackSeconds)) + " track-seconds of rendering");
         return true;
     }
 };

@@ -1,8 +1,9 @@
-// Serialisation of a described song into the stream format.
+// Serialisation of a described song into the stream, in the order of audio/song_stream.h.
 #include "song_writer/song_writer.h"
 
 #include <algorithm>
-#include <bit>
+
+#include "runtime/little_endian.h"
 
 namespace song_writer {
 
@@ -10,16 +11,14 @@ namespace {
 
 struct Out {
     std::vector<uint8_t> bytes;
+    uint8_t* grow(size_t n) {
+        bytes.resize(bytes.size() + n);
+        return bytes.data() + bytes.size() - n;
+    }
     void u8(uint8_t v) { bytes.push_back(v); }
-    void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
-    void f64(double v) {
-        const uint64_t bits = std::bit_cast<uint64_t>(v);
-        u32(static_cast<uint32_t>(bits));
-        u32(static_cast<uint32_t>(bits >> 32));
-    }
+    void u32(uint32_t v) { storeU32(grow(4), v); }
+    void f32(float v) { storeF32(grow(4), v); }
+    void f64(double v) { storeF64(grow(8), v); }
     void count(size_t n) { u32(static_cast<uint32_t>(n)); }
 };
 
