@@ -15,7 +15,7 @@ namespace sw = song_writer;
 namespace {
 
 // A synth block with the factory's defaults and the given changes.
-sw::Device synthDevice(std::vector<std::pair<int, float>> changes) {
+sw::DeviceDraft synthDevice(std::vector<std::pair<int, float>> changes) {
     Device* synth = DeviceFactory(kSynthInstrumentType);
     std::vector<float> values(synth->parameterCount());
     for (int i = 0; i < synth->parameterCount(); ++i) values[i] = synth->getParameter(i);
@@ -27,8 +27,8 @@ sw::Device synthDevice(std::vector<std::pair<int, float>> changes) {
 constexpr int kNoiseLevel = 15;
 
 // Three synth tracks, one of them through a submix with a delay, into the master.
-sw::Song threeSynthSong(float noise) {
-    sw::Song s;
+sw::SongDraft threeSynthSong(float noise) {
+    sw::SongDraft s;
     s.lengthSeconds = 2.0;
     s.devices = {synthDevice({{kNoiseLevel, noise}}),
                  synthDevice({{3, 0.5f}}),
@@ -70,7 +70,7 @@ Device* loadOrderFactory(int) { return allocate<LoadOrderProbe>(); }
 }  // namespace
 
 TEST(SongLoad, NoteBytesAndExactEnd) {
-    sw::Pattern pattern{{{10, 5, true, 0}, {0, 60, false, 7}, {3, 127, false, 127}, {1, 127, true, 0}}};
+    sw::PatternDraft pattern{{{10, 5, true, 0}, {0, 60, false, 7}, {3, 127, false, 127}, {1, 127, true, 0}}};
     LoadedSong loaded(oneTrackSong({kRecorderType, {}}, pattern), 1);
     const Pattern& p = loaded.song->patterns[0];
     ASSERT_EQ(p.eventCount, 4);
@@ -89,7 +89,7 @@ TEST(SongLoad, NoteBytesAndExactEnd) {
 }
 
 TEST(SongLoad, SineTableFirstThenRateTempoAndBlockPerDevice) {
-    sw::Song s = oneTrackSong({1, {1, 2, 3}}, {});
+    sw::SongDraft s = oneTrackSong({1, {1, 2, 3}}, {});
     s.sampleRate = 22050;
     s.tempo = 97;
     s.devices.push_back({1, {4, 5, 6, 7, 8}});
@@ -112,7 +112,7 @@ TEST(SongLoad, SineTableFirstThenRateTempoAndBlockPerDevice) {
 TEST(TrackRender, NotesArriveWithFrameOffsetsInStreamOrder) {
     calls.clear();
     // Frame 99 in the first chunk; frame 100 opens the second; two events at frame 150.
-    sw::Pattern pattern{{{99, 40, false, 90}, {1, 41, false, 91}, {50, 40, true, 0}, {0, 42, false, 92}}};
+    sw::PatternDraft pattern{{{99, 40, false, 90}, {1, 41, false, 91}, {50, 40, true, 0}, {0, 42, false, 92}}};
     LoadedSong loaded(oneTrackSong({kRecorderType, {}}, pattern), 1);
     loaded.render(300);
     const std::vector<Call> expected = {
@@ -122,7 +122,7 @@ TEST(TrackRender, NotesArriveWithFrameOffsetsInStreamOrder) {
 
 TEST(TrackRender, ChunkLengthFollowsTheRequest) {
     calls.clear();
-    sw::Pattern pattern{{{30, 40, false, 1}, {25, 41, false, 1}}};
+    sw::PatternDraft pattern{{{30, 40, false, 1}, {25, 41, false, 1}}};
     LoadedSong loaded(oneTrackSong({kRecorderType, {}}, pattern), 1);
     int16_t out[200];
     loaded.song->renderChunk(out, 60);   // frames 0..29: nothing yet
@@ -134,7 +134,7 @@ TEST(TrackRender, ChunkLengthFollowsTheRequest) {
 
 struct LaneCase {
     const char* name;
-    std::vector<sw::Point> points;
+    std::vector<sw::PointDraft> points;
     std::vector<float> perChunk;  // parameter 0 at the start of chunks of 100 frames
 };
 
@@ -147,7 +147,7 @@ TEST(Automation, BeforeBetweenAfterAndSinglePoints) {
         {"jump at equal times", {{100, 0}, {0, 255}, {200, 0}}, {0.0f, 1.0f, 0.5f, 0.0f}},
     };
     for (const LaneCase& c : cases) {
-        sw::Song s = oneTrackSong(constantDevice(0.9f), {});
+        sw::SongDraft s = oneTrackSong(constantDevice(0.9f), {});
         s.tracks[0].lanes = {{0, 0, c.points}};
         LoadedSong loaded(s, 1);
         for (size_t chunk = 0; chunk < c.perChunk.size(); ++chunk) {
@@ -171,7 +171,7 @@ TEST(TrackRender, InputsFeedTheNamedPairAndTheGainScalesAllFour) {
                               {0, 0.5f, 0.25f, 0.0f, 8191},
                               {0, justAboveOne, 0.5f * justAboveOne, 0.0f, 16383}};
     for (const PairCase& c : cases) {
-        sw::Song s = oneTrackSong(constantDevice(0.25f), {});
+        sw::SongDraft s = oneTrackSong(constantDevice(0.25f), {});
         s.tracks[1].inputs = {{0, c.pair, 2.0f}};
         s.tracks[1].gain = c.masterGain;
         LoadedSong loaded(s, 1);

@@ -92,8 +92,8 @@ bool samplerBlock(const song_source::DeviceSpec& d, const std::string& blockDir,
 }  // namespace
 
 bool compileSong(const song_source::SongSpec& spec, const std::string& fileName, const std::string& blockDir,
-                 song_writer::Song* song, std::string* error) {
-    *song = song_writer::Song{};
+                 song_writer::SongDraft* song, std::string* error) {
+    *song = song_writer::SongDraft{};
     song->tempo = static_cast<uint32_t>(spec.tempo);
     song->sampleRate = static_cast<uint32_t>(spec.sampleRate);
     song->lengthSeconds = spec.lengthSeconds;
@@ -101,7 +101,7 @@ bool compileSong(const song_source::SongSpec& spec, const std::string& fileName,
     for (const song_source::DeviceSpec& d : spec.devices) {
         std::vector<float> values;
         if (!deviceValues(d, fileName, &values, error)) return false;
-        song_writer::Device device;
+        song_writer::DeviceDraft device;
         device.type = static_cast<uint8_t>(d.type);
         if (d.type == kSamplerType) {
             if (!samplerBlock(d, blockDir, values, &device.block, error)) return false;
@@ -114,7 +114,7 @@ bool compileSong(const song_source::SongSpec& spec, const std::string& fileName,
     for (const song_source::PatternSpec& p : spec.patterns) {
         std::vector<song_source::FrameEvent> events;
         if (!song_source::patternEvents(spec, p, fileName, &events, error)) return false;
-        song_writer::Pattern pattern;
+        song_writer::PatternDraft pattern;
         uint32_t last = 0;
         for (const song_source::FrameEvent& e : events) {
             pattern.events.push_back(
@@ -125,7 +125,7 @@ bool compileSong(const song_source::SongSpec& spec, const std::string& fileName,
     }
 
     for (const song_source::TrackSpec& t : spec.tracks) {
-        song_writer::Track track;
+        song_writer::TrackDraft track;
         track.gain = t.gain;
         for (int source : t.inputs) track.inputs.push_back({static_cast<uint32_t>(source), 0, 1.0f});
         for (int device : t.chain) track.chain.push_back(static_cast<uint32_t>(device));
