@@ -138,6 +138,16 @@ std::string applySet(Device* device, int type, const std::string& text) {
     return "";
 }
 
+// "1 synth, 6 delay, 12 sampler", from the list of kinds.
+std::string knownKinds() {
+    std::string known;
+#define KNOWN_KIND(name, code, word, Class, role) \
+    known += (known.empty() ? "" : ", ") + std::to_string(code) + " " word;
+    DEVICE_KINDS(KNOWN_KIND)
+#undef KNOWN_KIND
+    return known;
+}
+
 // x 32767 as float, truncated toward zero, clamped to the 16-bit range.
 int16_t toPcm(float sample) {
     const float v = sample * 32767.0f;
@@ -163,9 +173,7 @@ int main(int argc, char** argv) {
     fillSineTableAndResetNoise();
     Device* device = DeviceFactory(static_cast<int>(o.type));
     if (device == nullptr)
-        return fail("no device of type " + std::to_string(o.type) + " (known: " + std::to_string(kSynthInstrumentType) +
-                    " synth, " + std::to_string(kStereoDelayType) + " delay, " + std::to_string(kSamplerType) +
-                    " sampler)");
+        return fail("no device of type " + std::to_string(o.type) + " (known: " + knownKinds() + ")");
     device->setSampleRate(static_cast<float>(kRate));
     device->setTempo(120);
 
