@@ -23,8 +23,8 @@ struct Loader : SongStreamVisitor {
 
     void deviceCount(uint32_t n) {
         song.deviceCount = static_cast<int32_t>(n);
-        song.devices = new Device*[n];
-        song.deviceTypes = new uint8_t[n];
+        song.devices = new Device*[n]();
+        song.deviceTypes = new uint8_t[n]();
     }
 
     void device(const StreamDevice& d) {
@@ -38,7 +38,7 @@ struct Loader : SongStreamVisitor {
 
     void patternCount(uint32_t n) {
         song.patternCount = static_cast<int32_t>(n);
-        song.patterns = new Pattern[n];
+        song.patterns = new Pattern[n]();
     }
 
     void pattern(uint32_t index, uint32_t eventCount) {
@@ -58,7 +58,7 @@ struct Loader : SongStreamVisitor {
 
     void trackCount(uint32_t n, uint64_t) {
         song.trackCount = static_cast<int32_t>(n);
-        song.tracks = new Track[n];
+        song.tracks = new Track[n]();
         song.states = new std::atomic<int32_t>[n];
     }
 
@@ -98,7 +98,7 @@ struct Loader : SongStreamVisitor {
 
     void laneCount(uint32_t, uint32_t n) {
         current->automationCount = static_cast<int32_t>(n);
-        current->automations = new Automation[n];
+        current->automations = new Automation[n]();
     }
 
     void lane(uint32_t index, const StreamLane& l) {
@@ -125,6 +125,14 @@ struct Loader : SongStreamVisitor {
 Song::Song(SongSource source, int workerTotal) {
     // Every load starts the synthesizer from the same table and noise seed.
     fillSineTableAndResetNoise();
+    // Empty until the walk fills them, so that even a stream cut short (never one from the
+    // build) leaves a song its destructor can release.
+    deviceCount = patternCount = trackCount = 0;
+    devices = nullptr;
+    deviceTypes = nullptr;
+    patterns = nullptr;
+    tracks = nullptr;
+    states = nullptr;
     SongCheckResult unchecked;
     SongStreamReader reader{source.stream, source.size, 0, &unchecked};
     Loader loader(*this, source.create);

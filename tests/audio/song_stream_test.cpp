@@ -6,6 +6,7 @@
 
 #include "data/song.h"
 #include "song_writer/song_writer.h"
+#include "synth/device_factory.h"
 
 namespace sw = song_writer;
 
@@ -88,4 +89,22 @@ TEST(SongStream, EveryCutAndAnExtraByteStopTheWalk) {
     EXPECT_FALSE(walk(bytes.data(), bytes.size(), &redraft, &result));
     EXPECT_EQ(result.error, SongCheckError::TrailingBytes);
     EXPECT_EQ(result.offset, bytes.size() - 1);
+}
+
+// A stream from the build is taken as valid; one cut short still gives a song that holds
+// what was read before the cut and can be released.
+TEST(SongStream, ASongCutShortKeepsWhatWasReadAndIsReleased) {
+    const std::vector<uint8_t> bytes = sw::write(everyField());
+    const uint64_t afterDevices = 20 + (5 + 5) + (5 + 0) + (5 + 12);
+    struct Cut {
+        uint64_t size;
+        int32_t devices;
+    };
+    for (const Cut& cut : {Cut{0, 0}, Cut{afterDevices + 2, 3}}) {
+        Song* song = new Song(SongSource{DeviceFactory, bytes.data(), cut.size}, 1);
+        EXPECT_EQ(song->deviceCount, cut.devices) << cut.size;
+        EXPECT_EQ(song->patternCount, 0) << cut.size;
+        EXPECT_EQ(song->trackCount, 0) << cut.size;
+        delete song;
+    }
 }
