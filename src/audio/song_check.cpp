@@ -49,7 +49,8 @@ struct Checker : SongStreamVisitor {
     SongStreamReader& r;
     Device* (*create)(int);
     StreamHeader song = {};
-    uint8_t known[256] = {};  // per type code: 0 not yet asked, 1 made by the factory, 2 not
+    uint8_t known[256] = {};           // per type code: 0 not yet asked, 1 made by the factory, 2 not
+    int32_t typeParameters[256] = {};  // per type code the factory makes: its parameter count
     uint32_t devices = 0;
     int32_t* parameterCounts = nullptr;  // per device
     uint8_t* deviceUsed = nullptr;       // per device: in a chain already
@@ -74,13 +75,12 @@ struct Checker : SongStreamVisitor {
             Device* device = create(type);
             known[type] = device != nullptr ? 1 : 2;
             if (device != nullptr) {
-                kindParameters[type] = device->parameterCount();
+                typeParameters[type] = device->parameterCount();
                 device->destroy(1);
             }
         }
-        return known[type] == 1 ? kindParameters[type] : -1;
+        return known[type] == 1 ? typeParameters[type] : -1;
     }
-    int32_t kindParameters[256] = {};
 
     void header(const StreamHeader& h) {
         song = h;
