@@ -6,7 +6,6 @@
 
 #include "runtime/math.h"
 #include "synth/float_lanes.h"
-#include "synth/truncate.h"
 
 inline float TimeCurve(float x) { return x * x * 5000.0f + 1.0f; }  // 1..5001 ms
 inline float TimeCurveInverse(float v) { return rtSqrtF((v - 1.0f) * 0.0002f); }

@@ -3,12 +3,12 @@
 
 #include "runtime/heap.h"
 #include "runtime/little_endian.h"
+#include "runtime/math.h"
 #include "runtime/memory.h"
 #include "synth/allocate.h"
 #include "synth/curves.h"
 #include "synth/sampler_block_layout.h"
 #include "synth/sampler_voice.h"
-#include "synth/truncate.h"
 
 Sampler::Sampler() : Instrument(kParameterCount) {}
 
