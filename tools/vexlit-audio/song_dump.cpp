@@ -2,7 +2,6 @@
 #include "song_dump.h"
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -16,11 +15,6 @@
 #include "synth/sampler_block_layout.h"
 
 namespace {
-
-bool endsWith(const std::string& s, const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
 
 std::string format(const char* pattern, double a, double b = 0) {
     char text[96];
@@ -48,9 +42,9 @@ void dumpDevice(std::string& out, const StreamDevice& device) {
         const std::string name = i < names.size() ? names[i] : "parameter_" + std::to_string(i);
         const float x = loadF32(values + 4 * i);
         std::string line = "  " + name + " " + format("%.6g", x);
-        if (endsWith(name, "attack") || endsWith(name, "decay") || endsWith(name, "release"))
+        if (parameterUnit(name) == ParameterUnit::milliseconds)
             line += std::string(36 > line.size() ? 36 - line.size() : 1, ' ') + format("# %.1f ms", TimeCurve(x));
-        else if (endsWith(name, "cutoff"))
+        else if (parameterUnit(name) == ParameterUnit::hertz)
             line += std::string(36 > line.size() ? 36 - line.size() : 1, ' ') + format("# %.0f Hz", CutoffCurve(x));
         out += line + "\n";
     }

@@ -3,7 +3,6 @@
 #include "song_source/song_compile.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "device_parameters/device_parameters.h"
 #include "file_io/file_io.h"
@@ -16,25 +15,21 @@
 
 namespace {
 
-bool endsWith(const std::string& s, const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
 // The normalised value of one setting: as written, or through the inverse of the time or
 // cutoff curve when given in ms or Hz.
 bool settingValue(const song_source::ParameterSetting& p, float* value, std::string* why) {
     using Unit = song_source::ParameterSetting::Unit;
     double x = p.value;
     if (p.unit == Unit::milliseconds) {
-        if (!endsWith(p.name, "attack") && !endsWith(p.name, "decay") && !endsWith(p.name, "release")) {
+        if (parameterUnit(p.name) != ParameterUnit::milliseconds) {
             *why = "'" + p.name + "' is not a time: give it as 0..1";
             return false;
         }
         if (p.value < 1 || p.value > 5001) return *why = "times run from 1 to 5001 ms", false;
         x = TimeCurveInverse(static_cast<float>(p.value));
     } else if (p.unit == Unit::hertz) {
-        if (!endsWith(p.name, "cutoff")) return *why = "'" + p.name + "' is not a cutoff: give it as 0..1", false;
+        if (parameterUnit(p.name) != ParameterUnit::hertz)
+            return *why = "'" + p.name + "' is not a cutoff: give it as 0..1", false;
         if (p.value < 20 || p.value > 20000) return *why = "cutoffs run from 20 to 20000 Hz", false;
         x = CutoffCurveInverse(static_cast<float>(p.value));
     }
