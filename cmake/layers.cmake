@@ -2,8 +2,8 @@
 # include besides itself; a row may name only folders of earlier rows, so dependencies point
 # one way. src/CMakeLists.txt adds the folders in this order and the include_rules test
 # checks every #include of src/ against it. Tools, tests and benchmarks sit on top.
-# audio (the song and its player) sits beside show; the show player starts it, so it comes
-# first, and a root clock driven by it may live in either folder.
+# audio (the song and its player) sits beside show; the show player starts it and the audio
+# root clock (in show) reads it, so it comes first. Each row allows what its folder uses.
 #
 #   folder     may include
 set(VEXLIT_LAYERS
@@ -14,9 +14,9 @@ set(VEXLIT_LAYERS
   "scene    : runtime platform"
   "synth    : runtime platform"
   "render   : runtime platform turtle scene"
-  "audio    : runtime platform data scene synth"
-  "show     : runtime platform data turtle scene render audio"
-  "app      : runtime platform data turtle scene synth render show audio")
+  "audio    : runtime platform data synth"
+  "show     : runtime data turtle scene render audio"
+  "app      : runtime platform render show")
 
 # Sets VEXLIT_FOLDERS to the folders in layer order and VEXLIT_ALLOWED_<folder> to each
 # folder's allow-list; stops the configuration when a row names a later or unknown folder.

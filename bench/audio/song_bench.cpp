@@ -24,7 +24,7 @@ constexpr double kSeconds = 152.0;
 constexpr int kRate = 44100;
 
 // The factory's defaults of a device type, with changes, as a generic block.
-sw::Device generic(int type, std::vector<std::pair<int, float>> changes) {
+sw::DeviceDraft generic(int type, std::vector<std::pair<int, float>> changes) {
     Device* device = DeviceFactory(type);
     std::vector<float> values(static_cast<size_t>(device->parameterCount()));
     for (size_t i = 0; i < values.size(); ++i) values[i] = device->getParameter(static_cast<int>(i));
@@ -34,7 +34,7 @@ sw::Device generic(int type, std::vector<std::pair<int, float>> changes) {
 }
 
 // `count` notes of `length` frames spread evenly over the song, cycling through `notes`.
-sw::Pattern spread(int count, uint32_t length, std::vector<uint8_t> notes) {
+sw::PatternDraft spread(int count, uint32_t length, std::vector<uint8_t> notes) {
     std::vector<sw::Note> out;
     const double step = kSeconds * kRate / count;
     for (int i = 0; i < count; ++i)
@@ -44,7 +44,7 @@ sw::Pattern spread(int count, uint32_t length, std::vector<uint8_t> notes) {
 }
 
 // A sampler holding two seconds of a decaying tone with some grit, looping off.
-sw::Device samplePlayer(double frequency) {
+sw::DeviceDraft samplePlayer(double frequency) {
     std::vector<int16_t> pcm(2 * kRate);
     uint32_t noise = 1;
     for (size_t i = 0; i < pcm.size(); ++i) {
@@ -63,7 +63,7 @@ sw::Device samplePlayer(double frequency) {
 
 const std::vector<uint8_t>& songBytes() {
     static const std::vector<uint8_t> bytes = [] {
-        sw::Song s;
+        sw::SongDraft s;
         s.lengthSeconds = kSeconds;
         s.devices = {generic(kSynthInstrumentType, {{17, 0.3f}, {18, 0.4f}}),
                      generic(kSynthInstrumentType, {{29, 0.2f}, {30, 0.3f}}),
@@ -87,7 +87,7 @@ const std::vector<uint8_t>& songBytes() {
         const float gains[8] = {0.46695f, 0.16830f, 1.0f, 3.98107f, 3.98107f, 1.45790f, 3.90998f, 0.22972f};
         const std::vector<uint32_t> chains[8] = {{0}, {1}, {4}, {5}, {6}, {7}, {8}, {2, 3}};
         for (uint32_t t = 0; t < 8; ++t) s.tracks.push_back({gains[t], {}, chains[t], t, {}});
-        sw::Track master{1.0f, {}, {}, 8, {}};
+        sw::TrackDraft master{1.0f, {}, {}, 8, {}};
         for (uint32_t t = 0; t < 8; ++t) master.inputs.push_back({t, 0, 1.0f});
         s.tracks.push_back(master);
         return sw::write(s);
@@ -102,7 +102,7 @@ void BM_WholeSong(benchmark::State& state) {
     std::vector<int16_t> out(200);
     for (auto _ : state) {
         state.PauseTiming();
-        Song* song = new Song(SongSource{DeviceFactory, songBytes().data()}, workers);
+        Song* song = new Song(SongSource{DeviceFactory, songBytes().data(), songBytes().size()}, workers);
         state.ResumeTiming();
         for (int64_t done = 0; done < kSamples; done += 200)
             song->renderChunk(out.data(), static_cast<int>(std::min<int64_t>(200, kSamples - done)));
@@ -123,7 +123,7 @@ void BM_WorstChunk(benchmark::State& state) {
     std::vector<int16_t> out(200);
     std::vector<double> times;
     for (auto _ : state) {
-        Song song(SongSource{DeviceFactory, songBytes().data()}, 3);
+        Song song(SongSource{DeviceFactory, songBytes().data(), songBytes().size()}, 3);
         for (int64_t done = 0; done < kSamples; done += 200) {
             const auto start = std::chrono::steady_clock::now();
             song.renderChunk(out.data(), 200);

@@ -4,4 +4,4 @@
 #include "data/song.h"
 #include "synth/device_factory.h"
 
-SongSource builtInSong() { return SongSource{DeviceFactory, kSong}; }
+SongSource builtInSong() { return SongSource{DeviceFactory, kSong, kSongSize}; }

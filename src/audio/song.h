@@ -11,10 +11,11 @@ struct PlatformThread;
 struct PlatformEvent;
 class Song;
 
-// What a song is loaded from: the device factory and the first byte of the stream.
+// What a song is loaded from: the device factory and the stream (laid out in song_stream.h).
 struct SongSource {
     Device* (*create)(int type);
     const uint8_t* stream;
+    uint64_t size;
 };
 
 struct PatternEvent {
@@ -99,17 +100,12 @@ class Song {
     // of it is left to claim. False once the song is shutting down.
     bool workerStep(int index);
 
-    uint8_t readU8();
-    uint32_t readU32();
-    float readF32();
-    double readF64();
-
-    const uint8_t* cursor;
     int32_t tempoBpm;
     int32_t rateHz;
     double lengthInSeconds;
     int32_t deviceCount;
     Device** devices;
+    uint8_t* deviceTypes;  // each device's type code
     int32_t patternCount;
     Pattern* patterns;
     int32_t trackCount;
@@ -136,7 +132,6 @@ class Song {
     int64_t lastRegionEnd;  // performance counter when worker 0 last finished a region
 
   private:
-    void loadTrack(Track& track);
     void startWorkers();
     void orderTracks();
     // Claims and renders tracks of `regionNumber` until none is left to claim; worker 0

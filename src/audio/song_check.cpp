@@ -1,81 +1,14 @@
 // The validating walk over a song stream, and the load that runs only after it passes.
 #include "audio/song_check.h"
 
-#include <bit>
-
+#include "audio/song_stream.h"
 #include "runtime/grow_array.h"
-#include "synth/device_factory.h"
+#include "synth/device_block_check.h"
+#include "synth/rate_and_tempo.h"
 
 namespace {
 
 constexpr int64_t kMaxTime = 0x7fffffff;
-
-// A bounds-checked cursor that records the first failure and then reads only zeros.
-struct Walker {
-    const uint8_t* bytes;
-    uint64_t size;
-    uint64_t at = 0;
-    SongCheckResult* result;
-
-    bool failed() const { return result->error != SongCheckError::None; }
-
-    bool fail(SongCheckError error, uint64_t offset, const char* field, int64_t value = 0) {
-        if (failed()) return false;
-        result->error = error;
-        result->offset = offset;
-        result->field = field;
-        result->value = value;
-        return false;
-    }
-
-    bool take(uint64_t count, const char* field) {
-        if (failed()) return false;
-        if (size - at < count) return fail(SongCheckError::Truncated, at, field);
-        return true;
-    }
-
-    uint8_t u8(const char* field) {
-        if (!take(1, field)) return 0;
-        return bytes[at++];
-    }
-
-    uint32_t u32(const char* field) {
-        if (!take(4, field)) return 0;
-        const uint8_t* p = bytes + at;
-        at += 4;
-        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-               static_cast<uint32_t>(p[3]) << 24;
-    }
-
-    float f32(const char* field) { return std::bit_cast<float>(u32(field)); }
-
-    double f64(const char* field) {
-        if (!take(8, field)) return 0.0;
-        const uint64_t low = u32(field);
-        const uint64_t high = u32(field);
-        return std::bit_cast<double>(high << 32 | low);
-    }
-
-    // A count of entries of at least `minimum` bytes each, which the rest must be able to hold.
-    uint32_t count(const char* field, uint64_t minimum) {
-        const uint64_t offset = at;
-        const uint32_t n = u32(field);
-        if (failed()) return 0;
-        if (n >= 0x80000000u || n * minimum > size - at) {
-            fail(SongCheckError::CountTooLarge, offset, field, n);
-            return 0;
-        }
-        return n;
-    }
-
-    // A u32 index below `limit`.
-    uint32_t index(const char* field, uint32_t limit, SongCheckError error) {
-        const uint64_t offset = at;
-        const uint32_t i = u32(field);
-        if (!failed() && i >= limit) fail(error, offset, field, i);
-        return i;
-    }
-};
 
 struct Edge {
     uint32_t track;
@@ -85,121 +18,8 @@ struct Edge {
 
 bool finite(double x) { return x - x == 0.0; }
 
-// Whether the factory makes a device of this type; asked once per code.
-bool knownType(uint8_t type, Device* (*create)(int), uint8_t* known) {
-    if (known[type] == 0) {
-        Device* device = create(type);
-        known[type] = device != nullptr ? 1 : 2;
-        if (device != nullptr) device->destroy(1);
-    }
-    return known[type] == 1;
-}
-
-// The normalised values of a block, `count` f32 from `start`: each must lie in 0..1, the
-// range the devices' curves map (a value far out of it has no defined mapping).
-void checkValues(Walker& w, uint64_t start, uint64_t count) {
-    Walker values{w.bytes, start + 4 * count, start, w.result};
-    for (uint64_t i = 0; i < count && !w.failed(); ++i) {
-        const uint64_t valueAt = values.at;
-        const float value = values.f32("parameter value");
-        if (!(value >= 0.0f && value <= 1.0f)) w.fail(SongCheckError::BadParameter, valueAt, "parameter value");
-    }
-}
-
-// The block of a device at the walker, `size` bytes: the synth's and the delay's are the
-// generic one, values and a length word; the sampler's holds its sample before its values.
-void checkBlock(Walker& w, uint8_t type, uint32_t size) {
-    const uint64_t at = w.at;
-    if (type == kSynthInstrumentType || type == kStereoDelayType) {
-        if (size >= 8) checkValues(w, at, (size - 4) / 4);
-    } else if (type == kSamplerType) {
-        // The sample's size (u32 at 0) and its format record's extra bytes (u16 at 24) say
-        // where the values start.
-        const uint8_t* p = w.bytes + at;
-        const uint64_t sampleBytes = size >= 26 ? (p[0] | p[1] << 8 | p[2] << 16 | uint64_t{p[3]} << 24) : 0;
-        const uint64_t valuesStart = size >= 26 ? 26 + (p[24] | p[25] << 8) + sampleBytes : 0;
-        if (size < 26 || valuesStart + 4 > size) {
-            w.fail(SongCheckError::BadSamplerBlock, at, "sampler block", size);
-            return;
-        }
-        checkValues(w, at + valuesStart, (size - valuesStart - 4) / 4);
-    }
-}
-
-// Returns the pattern count; adds up the events in the summary.
-uint32_t walkPatterns(Walker& w) {
-    const uint32_t patternCount = w.count("pattern count", 4);
-    for (uint32_t p = 0; p < patternCount && !w.failed(); ++p) {
-        const uint32_t eventCount = w.count("event count", 5);
-        w.result->eventCount += eventCount;
-        int64_t time = 0;
-        for (uint32_t e = 0; e < eventCount && !w.failed(); ++e) {
-            const uint64_t deltaAt = w.at;
-            time += w.u32("event delta");
-            if (time > kMaxTime) w.fail(SongCheckError::TimeOverflow, deltaAt, "event delta", time);
-            const uint8_t note = w.u8("note byte");
-            if (note & 0x80) continue;
-            const uint64_t velocityAt = w.at;
-            const uint8_t velocity = w.u8("velocity");
-            if (velocity > 127) w.fail(SongCheckError::BadVelocity, velocityAt, "velocity", velocity);
-        }
-    }
-    return patternCount;
-}
-
-void walkTrack(Walker& w, uint32_t track, uint32_t trackCount, uint32_t deviceCount, uint32_t patternCount,
-               uint8_t* deviceUsed, GrowArray<Edge>& edges) {
-    const uint64_t gainAt = w.at;
-    const float gain = w.f32("track gain");
-    if (!w.failed() && !finite(gain)) w.fail(SongCheckError::BadGain, gainAt, "track gain");
-
-    const uint32_t inputCount = w.count("input count", 12);
-    for (uint32_t i = 0; i < inputCount && !w.failed(); ++i) {
-        const uint64_t sourceAt = w.at;
-        const uint32_t source = w.index("input source", trackCount, SongCheckError::BadTrackIndex);
-        if (!w.failed() && source == trackCount - 1)
-            w.fail(SongCheckError::MasterAsInput, sourceAt, "input source", source);
-        const uint64_t pairAt = w.at;
-        const uint32_t pair = w.u32("input channel pair");
-        if (!w.failed() && pair != 0 && pair != 2)
-            w.fail(SongCheckError::BadChannelPair, pairAt, "input channel pair", pair);
-        const uint64_t inputGainAt = w.at;
-        const float inputGain = w.f32("input gain");
-        if (!w.failed() && !finite(inputGain)) w.fail(SongCheckError::BadGain, inputGainAt, "input gain");
-        if (!w.failed()) edges.push(Edge{track, source, sourceAt});
-    }
-
-    const uint32_t chainLength = w.count("chain length", 4);
-    for (uint32_t i = 0; i < chainLength && !w.failed(); ++i) {
-        const uint64_t entryAt = w.at;
-        const uint32_t device = w.index("chain entry", deviceCount, SongCheckError::BadDeviceIndex);
-        if (w.failed()) break;
-        // A device driven from two tracks would be called from two workers at once.
-        if (deviceUsed[device]) w.fail(SongCheckError::DeviceInTwoChains, entryAt, "chain entry", device);
-        deviceUsed[device] = 1;
-    }
-
-    w.index("pattern index", patternCount, SongCheckError::BadPatternIndex);
-
-    const uint32_t laneCount = w.count("automation count", 12);
-    for (uint32_t a = 0; a < laneCount && !w.failed(); ++a) {
-        w.index("lane position", chainLength, SongCheckError::BadLanePosition);
-        w.u32("lane parameter");
-        const uint64_t pointsAt = w.at;
-        const uint32_t pointCount = w.count("point count", 5);
-        if (!w.failed() && pointCount == 0) w.fail(SongCheckError::EmptyLane, pointsAt, "point count");
-        int64_t time = 0;
-        for (uint32_t i = 0; i < pointCount && !w.failed(); ++i) {
-            const uint64_t deltaAt = w.at;
-            time += w.u32("point delta");
-            if (time > kMaxTime) w.fail(SongCheckError::TimeOverflow, deltaAt, "point delta", time);
-            w.u8("point value");
-        }
-    }
-}
-
 // Kahn's order over the input edges: whatever cannot be ordered sits on a cycle.
-void checkCycles(Walker& w, uint32_t trackCount, const GrowArray<Edge>& edges) {
+void checkCycles(SongStreamReader& r, uint32_t trackCount, const GrowArray<Edge>& edges) {
     uint32_t* pending = new uint32_t[trackCount]();  // inputs whose source is not yet ordered
     uint8_t* ordered = new uint8_t[trackCount]();
     for (const Edge& e : edges) ++pending[e.track];
@@ -216,13 +36,155 @@ void checkCycles(Walker& w, uint32_t trackCount, const GrowArray<Edge>& edges) {
     }
     for (const Edge& e : edges) {
         if (!ordered[e.track] && !ordered[e.source]) {
-            w.fail(SongCheckError::InputCycle, e.offset, "input source", e.source);
+            r.fail(SongCheckError::InputCycle, e.offset, "input source", e.source);
             break;
         }
     }
     delete[] pending;
     delete[] ordered;
 }
+
+// Every rule a stream from outside the build must meet, item by item as the walk reads it.
+struct Checker : SongStreamVisitor {
+    SongStreamReader& r;
+    Device* (*create)(int);
+    StreamHeader song = {};
+    uint8_t known[256] = {};           // per type code: 0 not yet asked, 1 made by the factory, 2 not
+    int32_t typeParameters[256] = {};  // per type code the factory makes: its parameter count
+    uint32_t devices = 0;
+    int32_t* parameterCounts = nullptr;  // per device
+    uint8_t* deviceUsed = nullptr;       // per device: in a chain already
+    uint32_t patterns = 0;
+    int64_t time = 0;  // of the pattern or lane being read
+    uint32_t tracks = 0;
+    uint32_t chainSize = 0;
+    uint32_t* chain = nullptr;  // device indices of the track being read
+    GrowArray<Edge> edges;
+
+    Checker(SongStreamReader& reader, Device* (*factory)(int)) : r(reader), create(factory) {}
+    ~Checker() {
+        delete[] parameterCounts;
+        delete[] deviceUsed;
+        delete[] chain;
+        edges.release();
+    }
+
+    // The parameter count of a device of this type, or -1 when the factory makes none.
+    int32_t parameterCountOf(uint8_t type) {
+        if (known[type] == 0) {
+            Device* device = create(type);
+            known[type] = device != nullptr ? 1 : 2;
+            if (device != nullptr) {
+                typeParameters[type] = device->parameterCount();
+                device->destroy(1);
+            }
+        }
+        return known[type] == 1 ? typeParameters[type] : -1;
+    }
+
+    void header(const StreamHeader& h) {
+        song = h;
+        if (h.tempo < kMinTempo || h.tempo > kMaxTempo) r.fail(SongCheckError::BadTempo, 0, "tempo", h.tempo);
+        if (h.sampleRate < kMinSampleRate || h.sampleRate > kMaxSampleRate)
+            r.fail(SongCheckError::BadSampleRate, 4, "sample rate", h.sampleRate);
+        if (!(finite(h.lengthSeconds) && h.lengthSeconds >= 0.0 && h.lengthSeconds <= kMaxSongSeconds))
+            r.fail(SongCheckError::BadLength, 8, "song length");
+    }
+
+    void deviceCount(uint32_t n) {
+        devices = n;
+        parameterCounts = new int32_t[n + 1]();
+        deviceUsed = new uint8_t[n + 1]();
+    }
+
+    void device(const StreamDevice& d) {
+        parameterCounts[d.index] = parameterCountOf(d.type);
+        if (parameterCounts[d.index] < 0) {
+            r.fail(SongCheckError::UnknownDeviceType, d.typeAt, "device type", d.type);
+            return;
+        }
+        DeviceBlockCheck block;
+        if (checkDeviceBlock(d.type, d.block, d.size, &block)) return;
+        if (block.fault == DeviceBlockCheck::kBadValue)
+            r.fail(SongCheckError::BadParameter, d.blockAt + block.offset, "parameter value");
+        else
+            r.fail(SongCheckError::BadSamplerBlock, d.blockAt, sampler_block::faultText(block.samplerFault), d.size);
+    }
+
+    void patternCount(uint32_t n) { patterns = n; }
+
+    void pattern(uint32_t, uint32_t eventCount) {
+        r.result->eventCount += eventCount;
+        time = 0;
+    }
+
+    void event(const StreamEvent& e) {
+        time += e.delta;
+        if (time > kMaxTime) r.fail(SongCheckError::TimeOverflow, e.deltaAt, "event delta", time);
+        if (!e.off && e.velocity > 127) r.fail(SongCheckError::BadVelocity, e.velocityAt, "velocity", e.velocity);
+    }
+
+    void trackCount(uint32_t n, uint64_t at) {
+        tracks = n;
+        if (n == 0) r.fail(SongCheckError::NoTracks, at, "track count");
+        if (n > kMaxTracks) r.fail(SongCheckError::TooManyTracks, at, "track count", n);
+        // Rendering costs about the song's length times its tracks.
+        if (song.lengthSeconds * n > kMaxTrackSeconds) r.fail(SongCheckError::TooLong, at, "track count", n);
+    }
+
+    void track(uint32_t, float gain, uint64_t gainAt) {
+        if (!finite(gain)) r.fail(SongCheckError::BadGain, gainAt, "track gain");
+    }
+
+    void input(const StreamInput& in) {
+        if (in.source >= tracks) r.fail(SongCheckError::BadTrackIndex, in.sourceAt, "input source", in.source);
+        if (in.source == tracks - 1) r.fail(SongCheckError::MasterAsInput, in.sourceAt, "input source", in.source);
+        if (in.channelPair != 0 && in.channelPair != 2)
+            r.fail(SongCheckError::BadChannelPair, in.channelPairAt, "input channel pair", in.channelPair);
+        if (!finite(in.gain)) r.fail(SongCheckError::BadGain, in.gainAt, "input gain");
+        if (!r.failed()) edges.push(Edge{in.track, in.source, in.sourceAt});
+    }
+
+    void chainLength(uint32_t, uint32_t n) {
+        chainSize = n;
+        delete[] chain;
+        chain = new uint32_t[n + 1];
+    }
+
+    void chainEntry(uint32_t, uint32_t index, uint32_t device, uint64_t at) {
+        if (device >= devices) {
+            r.fail(SongCheckError::BadDeviceIndex, at, "chain entry", device);
+            return;
+        }
+        // A device driven from two tracks would be called from two workers at once.
+        if (deviceUsed[device]) r.fail(SongCheckError::DeviceInTwoChains, at, "chain entry", device);
+        deviceUsed[device] = 1;
+        chain[index] = device;
+    }
+
+    void trackPattern(uint32_t, uint32_t pattern, uint64_t at) {
+        if (pattern >= patterns) r.fail(SongCheckError::BadPatternIndex, at, "pattern index", pattern);
+    }
+
+    void lane(uint32_t, const StreamLane& lane) {
+        time = 0;
+        if (lane.position >= chainSize) {
+            r.fail(SongCheckError::BadLanePosition, lane.positionAt, "lane position", lane.position);
+            return;
+        }
+        const int32_t parameters = parameterCounts[chain[lane.position]];
+        if (lane.parameter >= static_cast<uint32_t>(parameters))
+            r.fail(SongCheckError::BadLaneParameter, lane.parameterAt, "lane parameter", lane.parameter);
+        if (lane.pointCount == 0) r.fail(SongCheckError::EmptyLane, lane.pointCountAt, "point count");
+    }
+
+    void point(uint32_t, const StreamPoint& p) {
+        time += p.delta;
+        if (time > kMaxTime) r.fail(SongCheckError::TimeOverflow, p.deltaAt, "point delta", time);
+    }
+
+    void end(uint64_t) { checkCycles(r, tracks, edges); }
+};
 
 }  // namespace
 
@@ -239,56 +201,19 @@ const char* songCheckText(SongCheckError error) {
 
 bool checkSong(const uint8_t* bytes, uint64_t size, Device* (*create)(int type), SongCheckResult* result) {
     *result = SongCheckResult{};
-    Walker w{bytes, size, 0, result};
-
-    const uint32_t tempo = w.u32("tempo");
-    if (!w.failed() && (tempo < 1 || tempo > 999)) w.fail(SongCheckError::BadTempo, 0, "tempo", tempo);
-    const uint32_t rate = w.u32("sample rate");
-    if (!w.failed() && (rate < 8000 || rate > 192000)) w.fail(SongCheckError::BadSampleRate, 4, "sample rate", rate);
-    const double length = w.f64("song length");
-    if (!w.failed() && !(finite(length) && length >= 0.0 && length <= 3600.0))
-        w.fail(SongCheckError::BadLength, 8, "song length");
-
-    const uint32_t deviceCount = w.count("device count", 5);
-    uint8_t known[256] = {};
-    for (uint32_t d = 0; d < deviceCount && !w.failed(); ++d) {
-        const uint64_t typeAt = w.at;
-        const uint8_t type = w.u8("device type");
-        if (!w.failed() && !knownType(type, create, known))
-            w.fail(SongCheckError::UnknownDeviceType, typeAt, "device type", type);
-        const uint64_t sizeAt = w.at;
-        const uint32_t blockSize = w.u32("device block size");
-        if (!w.failed() && blockSize > size - w.at)
-            w.fail(SongCheckError::Truncated, sizeAt, "device block", blockSize);
-        if (w.failed()) break;
-        checkBlock(w, type, blockSize);
-        w.at += blockSize;
-    }
-
-    const uint32_t patternCount = walkPatterns(w);
-
-    const uint64_t tracksAt = w.at;
-    const uint32_t trackCount = w.count("track count", 20);
-    if (!w.failed() && trackCount == 0) w.fail(SongCheckError::NoTracks, tracksAt, "track count");
-    uint8_t* deviceUsed = new uint8_t[deviceCount + 1]();
-    GrowArray<Edge> edges;
-    for (uint32_t t = 0; t < trackCount && !w.failed(); ++t)
-        walkTrack(w, t, trackCount, deviceCount, patternCount, deviceUsed, edges);
-    if (!w.failed()) checkCycles(w, trackCount, edges);
-    if (!w.failed() && w.at != size) w.fail(SongCheckError::TrailingBytes, w.at, "end of song", size - w.at);
-    edges.release();
-    delete[] deviceUsed;
-    if (w.failed()) return false;
-    result->tempo = tempo;
-    result->sampleRate = rate;
-    result->lengthSeconds = length;
-    result->deviceCount = deviceCount;
-    result->patternCount = patternCount;
-    result->trackCount = trackCount;
+    SongStreamReader reader{bytes, size, 0, result};
+    Checker checker(reader, create);
+    if (!walkSongStream(reader, checker)) return false;
+    result->tempo = checker.song.tempo;
+    result->sampleRate = checker.song.sampleRate;
+    result->lengthSeconds = checker.song.lengthSeconds;
+    result->deviceCount = checker.devices;
+    result->patternCount = checker.patterns;
+    result->trackCount = checker.tracks;
     return true;
 }
 
-Song* loadCheckedSong(SongSource source, uint64_t size, int workerCount, SongCheckResult* result) {
-    if (!checkSong(source.stream, size, source.create, result)) return nullptr;
+Song* loadCheckedSong(SongSource source, int workerCount, SongCheckResult* result) {
+    if (!checkSong(source.stream, source.size, source.create, result)) return nullptr;
     return new Song(source, workerCount);
 }

@@ -6,6 +6,12 @@
 
 #include "audio/song.h"
 
+// What a song from outside the build may ask for: lengths and track counts beyond these
+// would take hours to render.
+constexpr double kMaxSongSeconds = 3600.0;
+constexpr uint32_t kMaxTracks = 256;
+constexpr double kMaxTrackSeconds = 36000.0;
+
 // What a rejected stream breaks, each with the text a tool prints after the byte offset.
 #define SONG_CHECK_ERRORS(X)                                                                    \
     X(Truncated, "the stream ends inside this field")                                           \
@@ -19,6 +25,8 @@
     X(BadVelocity, "expected a velocity of 0 to 127")                                           \
     X(TimeOverflow, "the running time passes 2^31 - 1 frames")                                  \
     X(NoTracks, "expected at least one track")                                                  \
+    X(TooManyTracks, "expected at most 256 tracks")                                             \
+    X(TooLong, "the song's length times its tracks passes 36000 track-seconds of rendering")    \
     X(BadGain, "expected a finite gain")                                                        \
     X(BadTrackIndex, "expected the index of another track")                                     \
     X(MasterAsInput, "the master (the last track) cannot feed another track")                   \
@@ -27,6 +35,7 @@
     X(DeviceInTwoChains, "this device already sits in another track's chain")                   \
     X(BadPatternIndex, "expected a pattern index of the song")                                  \
     X(BadLanePosition, "expected a position inside this track's chain")                         \
+    X(BadLaneParameter, "expected a parameter of the device at that position")                  \
     X(EmptyLane, "expected an automation lane with at least one point")                         \
     X(InputCycle, "the track's inputs lead back to itself")                                     \
     X(TrailingBytes, "expected the end of the song here")
@@ -63,4 +72,4 @@ const char* songCheckText(SongCheckError error);
 bool checkSong(const uint8_t* bytes, uint64_t size, Device* (*create)(int type), SongCheckResult* result);
 
 // A song from a checked stream, or null with the reason in `result`.
-Song* loadCheckedSong(SongSource source, uint64_t size, int workerCount, SongCheckResult* result);
+Song* loadCheckedSong(SongSource source, int workerCount, SongCheckResult* result);

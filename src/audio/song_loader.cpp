@@ -1,112 +1,141 @@
-// Loading of a song from its byte stream: reader primitives, devices, patterns, tracks.
-#include <bit>
-
+// Loading of a song from its byte stream: devices, patterns and tracks as the walk reads them.
 #include "audio/song.h"
+#include "audio/song_stream.h"
 #include "synth/sine_table.h"
 
-uint8_t Song::readU8() { return *cursor++; }
+namespace {
 
-uint32_t Song::readU32() {
-    const uint32_t value = static_cast<uint32_t>(cursor[0]) | static_cast<uint32_t>(cursor[1]) << 8 |
-                           static_cast<uint32_t>(cursor[2]) << 16 | static_cast<uint32_t>(cursor[3]) << 24;
-    cursor += 4;
-    return value;
-}
+// Builds the song's model from a stream taken as valid.
+struct Loader : SongStreamVisitor {
+    Song& song;
+    Device* (*create)(int);
+    Track* current = nullptr;  // the track being read
+    Automation* currentLane = nullptr;
+    int32_t laneTime = 0;
 
-float Song::readF32() { return std::bit_cast<float>(readU32()); }
+    Loader(Song& target, Device* (*factory)(int)) : song(target), create(factory) {}
 
-double Song::readF64() {
-    const uint64_t low = readU32();
-    const uint64_t high = readU32();
-    return std::bit_cast<double>(high << 32 | low);
-}
+    void header(const StreamHeader& h) {
+        song.tempoBpm = static_cast<int32_t>(h.tempo);
+        song.rateHz = static_cast<int32_t>(h.sampleRate);
+        song.lengthInSeconds = h.lengthSeconds;
+    }
+
+    void deviceCount(uint32_t n) {
+        song.deviceCount = static_cast<int32_t>(n);
+        song.devices = new Device*[n]();
+        song.deviceTypes = new uint8_t[n]();
+    }
+
+    void device(const StreamDevice& d) {
+        Device* device = create(d.type);
+        device->setSampleRate(static_cast<float>(song.rateHz));
+        device->setTempo(song.tempoBpm);
+        device->loadParameters(d.block, static_cast<int>(d.size));
+        song.devices[d.index] = device;
+        song.deviceTypes[d.index] = d.type;
+    }
+
+    void patternCount(uint32_t n) {
+        song.patternCount = static_cast<int32_t>(n);
+        song.patterns = new Pattern[n]();
+    }
+
+    void pattern(uint32_t index, uint32_t eventCount) {
+        Pattern& pattern = song.patterns[index];
+        pattern.eventCount = 0;
+        pattern.events = new PatternEvent[eventCount];
+    }
+
+    void event(const StreamEvent& e) {
+        Pattern& pattern = song.patterns[e.pattern];
+        PatternEvent& event = pattern.events[pattern.eventCount++];
+        event.delta = static_cast<int32_t>(e.delta);
+        event.note = e.note;
+        event.kind = e.off ? PatternEvent::kNoteOff : PatternEvent::kNoteOn;
+        event.velocity = e.velocity;
+    }
+
+    void trackCount(uint32_t n, uint64_t) {
+        song.trackCount = static_cast<int32_t>(n);
+        song.tracks = new Track[n]();
+        song.states = new std::atomic<int32_t>[n];
+    }
+
+    void track(uint32_t index, float gain, uint64_t) {
+        current = &song.tracks[index];
+        current->song = &song;
+        for (float*& buffer : current->buffers) buffer = new float[song.rateHz];
+        current->gain = gain;
+        current->framePosition = 0;
+        current->eventTime = 0;
+        current->eventIndex = 0;
+    }
+
+    void inputCount(uint32_t, uint32_t n) {
+        current->inputCount = 0;
+        current->inputs = new TrackInput[n];
+    }
+
+    void input(const StreamInput& in) {
+        TrackInput& input = current->inputs[current->inputCount++];
+        input.source = static_cast<int32_t>(in.source);
+        input.channelPair = static_cast<int32_t>(in.channelPair);
+        input.gain = in.gain;
+    }
+
+    void chainLength(uint32_t, uint32_t n) {
+        current->chainLength = static_cast<int32_t>(n);
+        current->chain = new int32_t[n];
+    }
+
+    void chainEntry(uint32_t, uint32_t index, uint32_t device, uint64_t) {
+        current->chain[index] = static_cast<int32_t>(device);
+    }
+
+    void trackPattern(uint32_t, uint32_t pattern, uint64_t) { current->pattern = static_cast<int32_t>(pattern); }
+
+    void laneCount(uint32_t, uint32_t n) {
+        current->automationCount = static_cast<int32_t>(n);
+        current->automations = new Automation[n]();
+    }
+
+    void lane(uint32_t index, const StreamLane& l) {
+        currentLane = &current->automations[index];
+        currentLane->device = song.devices[current->chain[l.position]];
+        currentLane->parameter = static_cast<int32_t>(l.parameter);
+        currentLane->pointCount = static_cast<int32_t>(l.pointCount);
+        currentLane->points = new AutomationPoint[l.pointCount];
+        currentLane->position = 0;
+        currentLane->current = 0;
+        laneTime = 0;
+    }
+
+    // Points keep absolute times: the running sum of the stored deltas.
+    void point(uint32_t index, const StreamPoint& p) {
+        laneTime = static_cast<int32_t>(static_cast<uint32_t>(laneTime) + p.delta);
+        currentLane->points[index].time = laneTime;
+        currentLane->points[index].value = static_cast<float>(static_cast<double>(p.value) / 255.0);
+    }
+};
+
+}  // namespace
 
 Song::Song(SongSource source, int workerTotal) {
     // Every load starts the synthesizer from the same table and noise seed.
     fillSineTableAndResetNoise();
-    cursor = source.stream;
-    tempoBpm = static_cast<int32_t>(readU32());
-    rateHz = static_cast<int32_t>(readU32());
-    lengthInSeconds = readF64();
-
-    deviceCount = static_cast<int32_t>(readU32());
-    devices = new Device*[deviceCount];
-    for (int32_t i = 0; i < deviceCount; ++i) {
-        Device* device = source.create(readU8());
-        device->setSampleRate(static_cast<float>(rateHz));
-        device->setTempo(tempoBpm);
-        const uint32_t size = readU32();
-        device->loadParameters(cursor, static_cast<int>(size));
-        cursor += size;
-        devices[i] = device;
-    }
-
-    patternCount = static_cast<int32_t>(readU32());
-    patterns = new Pattern[patternCount];
-    for (int32_t p = 0; p < patternCount; ++p) {
-        Pattern& pattern = patterns[p];
-        pattern.eventCount = static_cast<int32_t>(readU32());
-        pattern.events = new PatternEvent[pattern.eventCount];
-        for (int32_t e = 0; e < pattern.eventCount; ++e) {
-            PatternEvent& event = pattern.events[e];
-            event.delta = static_cast<int32_t>(readU32());
-            const uint8_t b = readU8();
-            event.note = b & 0x7F;
-            if (b & 0x80) {
-                event.kind = PatternEvent::kNoteOff;
-                event.velocity = 0;
-            } else {
-                event.kind = PatternEvent::kNoteOn;
-                event.velocity = readU8();
-            }
-        }
-    }
-
-    trackCount = static_cast<int32_t>(readU32());
-    tracks = new Track[trackCount];
-    states = new std::atomic<int32_t>[trackCount];
-    for (int32_t t = 0; t < trackCount; ++t) {
-        tracks[t].song = this;
-        loadTrack(tracks[t]);
-    }
-
+    // Empty until the walk fills them, so that even a stream cut short (never one from the
+    // build) leaves a song its destructor can release.
+    deviceCount = patternCount = trackCount = 0;
+    devices = nullptr;
+    deviceTypes = nullptr;
+    patterns = nullptr;
+    tracks = nullptr;
+    states = nullptr;
+    SongCheckResult unchecked;
+    SongStreamReader reader{source.stream, source.size, 0, &unchecked};
+    Loader loader(*this, source.create);
+    walkSongStream(reader, loader);
     workerCount = workerTotal;
     startWorkers();
-}
-
-void Song::loadTrack(Track& track) {
-    for (float*& buffer : track.buffers) buffer = new float[rateHz];
-    track.gain = readF32();
-    track.inputCount = static_cast<int32_t>(readU32());
-    track.inputs = new TrackInput[track.inputCount];
-    for (int32_t i = 0; i < track.inputCount; ++i) {
-        track.inputs[i].source = static_cast<int32_t>(readU32());
-        track.inputs[i].channelPair = static_cast<int32_t>(readU32());
-        track.inputs[i].gain = readF32();
-    }
-    track.chainLength = static_cast<int32_t>(readU32());
-    track.chain = new int32_t[track.chainLength];
-    for (int32_t i = 0; i < track.chainLength; ++i) track.chain[i] = static_cast<int32_t>(readU32());
-    track.pattern = static_cast<int32_t>(readU32());
-    track.automationCount = static_cast<int32_t>(readU32());
-    track.automations = new Automation[track.automationCount];
-    for (int32_t a = 0; a < track.automationCount; ++a) {
-        Automation& lane = track.automations[a];
-        const uint32_t position = readU32();
-        lane.device = devices[track.chain[position]];
-        lane.parameter = static_cast<int32_t>(readU32());
-        lane.pointCount = static_cast<int32_t>(readU32());
-        lane.points = new AutomationPoint[lane.pointCount];
-        int32_t time = 0;
-        for (int32_t i = 0; i < lane.pointCount; ++i) {
-            time = static_cast<int32_t>(static_cast<uint32_t>(time) + readU32());
-            lane.points[i].time = time;
-            lane.points[i].value = static_cast<float>(static_cast<double>(readU8()) / 255.0);
-        }
-        lane.position = 0;
-        lane.current = 0;
-    }
-    track.framePosition = 0;
-    track.eventTime = 0;
-    track.eventIndex = 0;
 }

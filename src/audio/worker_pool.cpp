@@ -233,6 +233,7 @@ Song::~Song() {
     for (int32_t i = 0; i < deviceCount; ++i)
         if (devices[i] != nullptr) devices[i]->destroy(1);
     delete[] devices;
+    delete[] deviceTypes;
     for (int32_t p = 0; p < patternCount; ++p) delete[] patterns[p].events;
     delete[] patterns;
     for (int32_t t = 0; t < trackCount; ++t) {

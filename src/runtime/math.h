@@ -13,6 +13,12 @@ inline int32_t truncToInt32(float v) {
     return INT32_MIN;
 }
 
+// The same for a double: the last value that truncates into range lies just above -2^31 - 1.
+inline int32_t truncToInt32(double v) {
+    if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int32_t>(v);
+    return INT32_MIN;
+}
+
 inline int64_t truncToInt64(double v) {
     if (v >= -9223372036854775808.0 && v < 9223372036854775808.0) return static_cast<int64_t>(v);
     return INT64_MIN;

@@ -5,9 +5,7 @@
 #include "show/reveal.h"
 #include "turtle/turtle_vm.h"
 
-ProgramItem::ProgramItem(const ShowEntry& row, float windowAspect) : entry(row), aspect(windowAspect) {
-    if (entry.seed == 0) entry.seed = 42;
-}
+ProgramItem::ProgramItem(const ShowEntry& row, float windowAspect) : entry(row), aspect(windowAspect) {}
 
 ProgramItem::~ProgramItem() {
     delete vm;

@@ -15,7 +15,7 @@ struct ProgramItem : Group {
     LineBuilder builder;               // the turtle and the geometry of the last run
     LineRenderer* renderer = nullptr;  // owned; made by init
     TurtleVm* vm = nullptr;            // owned; made by init
-    ShowEntry entry;                   // the row, seed 0 already replaced by 42
+    ShowEntry entry;                   // the row as the table gives it
     float aspect;                      // window width / height
     float tempo = 120.0f;              // beats per minute the program sees
     int32_t beatsPerBar = 4;

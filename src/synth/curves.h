@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "runtime/math.h"
-#include "synth/truncate.h"
+#include "synth/float_lanes.h"
 
 inline float TimeCurve(float x) { return x * x * 5000.0f + 1.0f; }  // 1..5001 ms
 inline float TimeCurveInverse(float v) { return rtSqrtF((v - 1.0f) * 0.0002f); }
@@ -47,4 +47,19 @@ inline float SwitchCurveInverse(bool v) { return v ? 1.0f : 0.0f; }
 inline float ClampCutoff(float v) {
     if (!(v >= 0.0f)) return 0.0f;
     return v > 19980.0f ? 19980.0f : v;
+}
+
+#if VEXLIT_SSE2
+// ClampCutoff of each lane: NaN and below 0 give +0, above 19980 gives 19980.
+[[gnu::always_inline]] inline Float4 ClampCutoff(Float4 v) {
+    const __m128 positive = _mm_and_ps(_mm_cmpge_ps(v.v, _mm_setzero_ps()), v.v);
+    return select(_mm_cmpgt_ps(positive, _mm_set1_ps(19980.0f)), _mm_set1_ps(19980.0f), positive);
+}
+#endif
+
+// A filter's cutoff under its envelope at `level`: the base cutoff moved by up to 19980 Hz
+// either way at full level (an amount of 0.5 leaves it), then clamped; for a float or lanes.
+template <class T>
+[[gnu::always_inline]] inline T EnvelopedCutoff(T level, T amount, T base) {
+    return ClampCutoff(level * amount * T(39960.0f) - level * T(19980.0f) + base);
 }

@@ -2,12 +2,7 @@
 #pragma once
 
 #include "synth/device.h"
-
-enum DeviceType : int {
-    kSynthInstrumentType = 1,
-    kStereoDelayType = 6,
-    kSamplerType = 12,
-};
+#include "synth/device_kinds.h"
 
 // A new device from the process heap, or null for an unknown type.
 Device* DeviceFactory(int type);

@@ -13,6 +13,22 @@ struct EnvelopeSettings {
     float release = 1.5f;  // ms
 };
 
+// The level of a moving stage from the fraction q of it gone (elapsed over its length), for
+// a float or lanes: the attack is q itself, the decay falls from 1 to the sustain level and
+// the release from the level it began at to 0, both along the square of 1 - q.
+template <class T>
+[[gnu::always_inline]] inline T DecayLevel(T q, T sustain) {
+    const T a = T(1.0f) - q;
+    const T a2 = a * a;
+    return (T(1.0f) - a2) * sustain + a2;
+}
+
+template <class T>
+[[gnu::always_inline]] inline T ReleaseLevel(T q, T from) {
+    const T a = T(1.0f) - q;
+    return a * a * from;
+}
+
 struct Envelope {
     enum Stage : int32_t { kAttack = 0, kDecay = 1, kSustain = 2, kRelease = 3, kIdle = 4 };
 
@@ -36,16 +52,9 @@ struct Envelope {
     float level() const {
         switch (stage) {
             case kAttack: return elapsed / settings.attack;
-            case kDecay: {
-                const float a = 1.0f - elapsed / settings.decay;
-                const float a2 = a * a;
-                return (1.0f - a2) * settings.sustain + a2;
-            }
+            case kDecay: return DecayLevel(elapsed / settings.decay, settings.sustain);
             case kSustain: return settings.sustain;
-            case kRelease: {
-                const float a = 1.0f - elapsed / settings.release;
-                return a * a * releaseLevel;
-            }
+            case kRelease: return ReleaseLevel(elapsed / settings.release, releaseLevel);
             default: return 0.0f;
         }
     }

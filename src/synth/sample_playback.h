@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "runtime/math.h"
 #include "synth/floor.h"
-#include "synth/truncate.h"
 
 struct SamplePlayback {
     enum LoopMode : int32_t { kPlayOnce = 0, kForwardLoop = 1, kPingPong = 2 };

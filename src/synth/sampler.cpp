@@ -2,23 +2,13 @@
 #include "synth/sampler.h"
 
 #include "runtime/heap.h"
+#include "runtime/little_endian.h"
+#include "runtime/math.h"
 #include "runtime/memory.h"
 #include "synth/allocate.h"
 #include "synth/curves.h"
+#include "synth/sampler_block_layout.h"
 #include "synth/sampler_voice.h"
-#include "synth/truncate.h"
-
-namespace {
-
-uint32_t read32(const uint8_t* p) {
-    uint32_t v;
-    rtCopy(&v, p, 4);
-    return v;
-}
-
-void write32(uint8_t* p, uint32_t v) { rtCopy(p, &v, 4); }
-
-}  // namespace
 
 Sampler::Sampler() : Instrument(kParameterCount) {}
 
@@ -61,38 +51,28 @@ void Sampler::replaceSample(GsmSample* fresh) {
 }
 
 void Sampler::loadParameters(const uint8_t* block, int length) {
-    if (length < 26) return;
-    const uint32_t extraSize = static_cast<uint32_t>(block[24] | block[25] << 8);
-    const uint32_t gsmBytes = read32(block);
-    const int64_t dataStart = 26 + static_cast<int64_t>(extraSize);
-    const int64_t parametersStart = dataStart + gsmBytes;
-    if (parametersStart > length) return;
-    replaceSample(GsmSample::expand(block + dataStart, gsmBytes, read32(block + 4), block + 8));
+    sampler_block::View view;
+    if (length < 0 || !sampler_block::view(block, static_cast<uint64_t>(length), &view)) return;
+    replaceSample(GsmSample::expand(view.gsm, view.gsmBytes, view.pcmBytes, view.record));
     // K by truncating division; a block without room for the length word sets nothing.
-    const int64_t count = (length - parametersStart - 4) / 4;
-    for (int64_t i = 0; i < count; ++i) {
-        float value;
-        rtCopy(&value, block + parametersStart + 4 * i, 4);
-        setParameter(static_cast<int>(i), value);
-    }
+    for (uint64_t i = 0; i < view.valueCount; ++i)
+        setParameter(static_cast<int>(i), loadF32(block + view.valuesAt + 4 * i));
 }
 
 int Sampler::saveParameters(uint8_t** out) {
+    using namespace sampler_block;
     if (sample == nullptr) return 0;
     rtFree(blockBuffer);
     const uint32_t recordBytes = sample->waveFormatBytes();
-    const uint32_t size = 8 + recordBytes + sample->gsmBytes + 4 * kParameterCount + 4;
+    const uint32_t valuesAt = kRecordAt + recordBytes + sample->gsmBytes;
+    const uint32_t size = valuesAt + 4 * kParameterCount + kLengthWordBytes;
     blockBuffer = static_cast<uint8_t*>(rtAlloc(size));
-    write32(blockBuffer, sample->gsmBytes);
-    write32(blockBuffer + 4, sample->pcmBytes);
-    rtCopy(blockBuffer + 8, sample->waveFormat, recordBytes);
-    rtCopy(blockBuffer + 8 + recordBytes, sample->gsmData, sample->gsmBytes);
-    uint8_t* values = blockBuffer + 8 + recordBytes + sample->gsmBytes;
-    for (int i = 0; i < kParameterCount; ++i) {
-        const float value = getParameter(i);
-        rtCopy(values + 4 * i, &value, 4);
-    }
-    write32(blockBuffer + size - 4, size);
+    storeU32(blockBuffer + kGsmBytesAt, sample->gsmBytes);
+    storeU32(blockBuffer + kPcmBytesAt, sample->pcmBytes);
+    rtCopy(blockBuffer + kRecordAt, sample->waveFormat, recordBytes);
+    rtCopy(blockBuffer + kRecordAt + recordBytes, sample->gsmData, sample->gsmBytes);
+    for (int i = 0; i < kParameterCount; ++i) storeF32(blockBuffer + valuesAt + 4 * i, getParameter(i));
+    storeU32(blockBuffer + size - kLengthWordBytes, size);
     *out = blockBuffer;
     return static_cast<int>(size);
 }

@@ -11,8 +11,7 @@
 #include "synth/sample_playback.h"
 #include "synth/sampler_parameters.h"
 
-// Its block: G (u32), Q (u32), the wave-format record (18 + E bytes, E at offset 24), the
-// G GSM bytes, K parameter values (f32) and the total length (u32), little-endian.
+// Its block is laid out in sampler_block_layout.h.
 class Sampler final : public Instrument {
   public:
     enum Parameter : int { SAMPLER_PARAMETERS(PARAMETER_ID) kParameterCount };

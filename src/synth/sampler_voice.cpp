@@ -76,8 +76,7 @@ void SamplerVoice::render(double, float* const* out, int frames) {
     for (int i = 0; i < frames; ++i) {
         const double rate = steady ? steadyRate : rateAt(advanceGlide());
         head.increment = head.backwards ? -rate : rate;
-        const float e = cutoffEnvelope.level();
-        svf.setFrequency(ClampCutoff(e * envelopeAmount * 39960.0f - e * 19980.0f + baseCutoff));
+        svf.setFrequency(EnvelopedCutoff(cutoffEnvelope.level(), envelopeAmount, baseCutoff));
         const float s = head.fetch();
         if (!head.playing) {
             active = false;

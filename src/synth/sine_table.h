@@ -1,11 +1,10 @@
 // The process-wide sine table and the interpolating table sine read from it.
 #pragma once
 
-#include <emmintrin.h>
-
 #include <bit>
 #include <cstdint>
 
+#include "synth/float_lanes.h"
 #include "synth/floor.h"
 
 // 513 entries, sin(i * 2pi / 512) for i = 0..512; the last closes the cycle so that the
@@ -30,6 +29,7 @@ inline double TableSin(double x) {
     return SineTable[i] + (SineTable[i + 1] - SineTable[i]) * w;
 }
 
+#if VEXLIT_SSE2
 // TableSin of both lanes, each exactly as TableSin gives it, with half the instructions.
 // Turns (x / 2pi) within +-2^31 truncate through int32 as they would through int64; any
 // other lane, NaN included, sends the pair to the scalar form.
@@ -56,3 +56,4 @@ inline double TableSin(double x) {
     const __m128d high = _mm_set_pd(SineTable[i1 + 1], SineTable[i0 + 1]);
     return _mm_add_pd(low, _mm_mul_pd(_mm_sub_pd(high, low), w));
 }
+#endif

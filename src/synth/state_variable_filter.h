@@ -10,6 +10,32 @@
 struct StateVariableFilter {
     enum Mode : int32_t { kLowPass = 0, kHighPass = 1, kBandPass = 2, kNotch = 3 };
 
+    // One step of the recurrence and its output for `mode`, for a float or lanes.
+    template <class T>
+    [[gnu::always_inline]] static T tick(T& low, T& band, T coefficient, T damping, int32_t mode, T v) {
+        low = coefficient * band + low;
+        const T notch = (v - band) * damping;
+        const T high = notch - low;
+        band = high * coefficient + band;
+        switch (mode) {
+            case kHighPass: return high;
+            case kBandPass: return band;
+            case kNotch: return notch;
+            default: return low;
+        }
+    }
+
+    // The two steps of one frame at twice the rate: the midpoint of the previous and the
+    // current input first, then the input; their outputs averaged.
+    template <class T>
+    [[gnu::always_inline]] static T frame(T& low, T& band, T& previousInput, T coefficient, T damping, int32_t mode,
+                                          T x) {
+        const T y1 = tick(low, band, coefficient, damping, mode, (x + previousInput) * T(0.5f));
+        const T y2 = tick(low, band, coefficient, damping, mode, x);
+        previousInput = x;
+        return (y1 + y2) * T(0.5f);
+    }
+
     bool dirty = true;
     int32_t mode = kLowPass;
     float frequency = 20.0f;  // Hz
@@ -42,19 +68,23 @@ struct StateVariableFilter {
         return static_cast<float>(1.5 * TableSin(static_cast<double>(hz) * 1.570796 / SampleRate));
     }
 
+#if VEXLIT_SSE2
     // coefficientFor of the two lowest lanes of hz, into the two lowest lanes.
     [[gnu::always_inline]] static __m128 coefficientPairFor(__m128 hz) {
         const __m128d x = _mm_div_pd(_mm_mul_pd(_mm_cvtps_pd(hz), _mm_set1_pd(1.570796)), _mm_set1_pd(SampleRate));
         return _mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(1.5), TableSinPair(x)));
     }
+#endif
 
-    // coefficientFor of every frequency, two at a time.
+    // coefficientFor of every frequency, two at a time where the target has lanes.
     static void coefficientsFor(const float* hz, float* coefficients, int count) {
         int i = 0;
+#if VEXLIT_SSE2
         for (; i + 2 <= count; i += 2) {
             const __m128 pair = coefficientPairFor(_mm_castsi128_ps(_mm_loadu_si64(hz + i)));
             _mm_storeu_si64(coefficients + i, _mm_castps_si128(pair));
         }
+#endif
         for (; i < count; ++i) coefficients[i] = coefficientFor(hz[i]);
     }
 
@@ -73,25 +103,8 @@ struct StateVariableFilter {
         }
     }
 
-    float tick(float v) {
-        low = coefficient * band + low;
-        const float notch = (v - band) * damping;
-        const float high = notch - low;
-        band = high * coefficient + band;
-        switch (mode) {
-            case kHighPass: return high;
-            case kBandPass: return band;
-            case kNotch: return notch;
-            default: return low;
-        }
-    }
-
-    // Feeds the midpoint of the previous and the current input first, then the input.
     float process(float x) {
         if (dirty) updateCoefficient();
-        const float y1 = tick((x + previousInput) * 0.5f);
-        const float y2 = tick(x);
-        previousInput = x;
-        return (y1 + y2) * 0.5f;
+        return frame(low, band, previousInput, coefficient, damping, mode, x);
     }
 };

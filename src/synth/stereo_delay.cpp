@@ -1,9 +1,9 @@
 // Parameters and processing of the stereo delay.
 #include "synth/stereo_delay.h"
 
+#include "runtime/math.h"
 #include "synth/curves.h"
 #include "synth/rate_and_tempo.h"
-#include "synth/truncate.h"
 
 StereoDelay::StereoDelay() : Device(kParameterCount) {
     leftDelay.setLength(0.0f);

@@ -1,10 +1,10 @@
 // Parameters of the synth instrument and the creation of its voices.
 #include "synth/synth_instrument.h"
 
+#include "runtime/math.h"
 #include "synth/allocate.h"
 #include "synth/curves.h"
 #include "synth/synth_voice.h"
-#include "synth/truncate.h"
 
 SynthInstrument::SynthInstrument() : Instrument(kParameterCount) {}
 

@@ -86,8 +86,7 @@ int SynthVoice::renderSource(int frames, Block& block) {
     OscillatorPitch moving[kBlock];
     int count = frames < kBlock ? frames : kBlock;
     for (int i = 0; i < count; ++i) {
-        const float e = cutoffEnvelope.level();
-        block.cutoffs[i] = ClampCutoff(e * envelopeAmount * 39960.0f - e * 19980.0f + baseCutoff);
+        block.cutoffs[i] = EnvelopedCutoff(cutoffEnvelope.level(), envelopeAmount, baseCutoff);
         // Every term widened to double before the arithmetic.
         notes[i] = static_cast<double>(pitchEnv.level()) * pitchAmount + advanceGlide() +
                    (vibrato ? TableSin(lfo) * vibratoDepth + transposed + detuned : unmodulated);

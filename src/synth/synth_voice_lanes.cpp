@@ -3,29 +3,24 @@
 // arithmetic a voice does alone, in the same order and precision: float lanes for the
 // envelopes and the filter, pairs of double lanes for the oscillators; where a voice's
 // stage differs, each lane's own result is selected. Rare turns (a remainder past twice
-// the period, a zero sum) are worked out lane by lane as the single voice does.
-#include <emmintrin.h>
-
+// the period, a zero sum) are worked out lane by lane as the single voice does. The envelope
+// levels, the filter's frame and the enveloped cutoff are the voice's own templates, taken
+// over Float4; a target without SSE2 renders each voice alone.
 #include <bit>
 #include <cstdint>
 
 #include "runtime/math.h"
 #include "synth/curves.h"
+#include "synth/float_lanes.h"
 #include "synth/oscillator.h"
 #include "synth/rate_and_tempo.h"
 #include "synth/sine_table.h"
 #include "synth/synth_instrument.h"
 #include "synth/synth_voice.h"
 
+#if VEXLIT_SSE2
+
 namespace {
-
-[[gnu::always_inline]] inline __m128 select(__m128 mask, __m128 yes, __m128 no) {
-    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
-}
-
-[[gnu::always_inline]] inline __m128d select(__m128d mask, __m128d yes, __m128d no) {
-    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
-}
 
 [[gnu::always_inline]] inline __m128 stageIs(__m128i stage, int32_t which) {
     return _mm_castsi128_ps(_mm_cmpeq_epi32(stage, _mm_set1_epi32(which)));
@@ -74,16 +69,9 @@ struct EnvelopeLanes {
     [[gnu::always_inline]] __m128 level() const {
         switch (sharedStage()) {
             case Envelope::kAttack: return _mm_div_ps(elapsed, attack);
-            case Envelope::kDecay: {
-                const __m128 a = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_div_ps(elapsed, decay));
-                const __m128 a2 = _mm_mul_ps(a, a);
-                return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), a2), sustain), a2);
-            }
+            case Envelope::kDecay: return DecayLevel(Float4(_mm_div_ps(elapsed, decay)), Float4(sustain)).v;
             case Envelope::kSustain: return sustain;
-            case Envelope::kRelease: {
-                const __m128 a = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_div_ps(elapsed, release));
-                return _mm_mul_ps(_mm_mul_ps(a, a), releaseLevel);
-            }
+            case Envelope::kRelease: return ReleaseLevel(Float4(_mm_div_ps(elapsed, release)), Float4(releaseLevel)).v;
             case Envelope::kIdle: return _mm_setzero_ps();
             default: return mixedLevel();
         }
@@ -95,10 +83,8 @@ struct EnvelopeLanes {
         const __m128 inSustain = stageIs(stage, Envelope::kSustain);
         const __m128 inRelease = stageIs(stage, Envelope::kRelease);
         const __m128 q = _mm_div_ps(elapsed, stageLength(inAttack, inDecay, inRelease));
-        const __m128 a = _mm_sub_ps(_mm_set1_ps(1.0f), q);
-        const __m128 a2 = _mm_mul_ps(a, a);
-        const __m128 decayLevel = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), a2), sustain), a2);
-        const __m128 releaseLevelNow = _mm_mul_ps(a2, releaseLevel);
+        const __m128 decayLevel = DecayLevel(Float4(q), Float4(sustain)).v;
+        const __m128 releaseLevelNow = ReleaseLevel(Float4(q), Float4(releaseLevel)).v;
         return select(inAttack, q,
                       select(inDecay, decayLevel,
                              select(inSustain, sustain, select(inRelease, releaseLevelNow, _mm_setzero_ps()))));
@@ -203,27 +189,28 @@ struct SawLanes {
 
 // The four filters, lane v from voice v; mode and damping are the instrument's.
 struct FilterLanes {
-    __m128 low, band, previousInput, frequency, coefficient, dirty, damping;
+    Float4 low, band, previousInput, coefficient, damping;
+    __m128 frequency, dirty;
     int32_t mode;
 
     explicit FilterLanes(StateVariableFilter* const* f)
         : low(_mm_set_ps(f[3]->low, f[2]->low, f[1]->low, f[0]->low)),
           band(_mm_set_ps(f[3]->band, f[2]->band, f[1]->band, f[0]->band)),
           previousInput(_mm_set_ps(f[3]->previousInput, f[2]->previousInput, f[1]->previousInput, f[0]->previousInput)),
-          frequency(_mm_set_ps(f[3]->frequency, f[2]->frequency, f[1]->frequency, f[0]->frequency)),
           coefficient(_mm_set_ps(f[3]->coefficient, f[2]->coefficient, f[1]->coefficient, f[0]->coefficient)),
+          damping(_mm_set_ps(f[3]->damping, f[2]->damping, f[1]->damping, f[0]->damping)),
+          frequency(_mm_set_ps(f[3]->frequency, f[2]->frequency, f[1]->frequency, f[0]->frequency)),
           dirty(_mm_castsi128_ps(
               _mm_set_epi32(f[3]->dirty ? -1 : 0, f[2]->dirty ? -1 : 0, f[1]->dirty ? -1 : 0, f[0]->dirty ? -1 : 0))),
-          damping(_mm_set_ps(f[3]->damping, f[2]->damping, f[1]->damping, f[0]->damping)),
           mode(f[0]->mode) {}
 
     void store(StateVariableFilter* const* f) const {
-        alignas(16) float values[6][4];
-        _mm_store_ps(values[0], low);
-        _mm_store_ps(values[1], band);
-        _mm_store_ps(values[2], previousInput);
+        alignas(16) float values[5][4];
+        _mm_store_ps(values[0], low.v);
+        _mm_store_ps(values[1], band.v);
+        _mm_store_ps(values[2], previousInput.v);
         _mm_store_ps(values[3], frequency);
-        _mm_store_ps(values[4], coefficient);
+        _mm_store_ps(values[4], coefficient.v);
         const int dirtyLanes = _mm_movemask_ps(dirty);
         for (int v = 0; v < 4; ++v) {
             f[v]->low = values[0][v];
@@ -243,29 +230,12 @@ struct FilterLanes {
         coefficient = select(changed,
                              _mm_movelh_ps(StateVariableFilter::coefficientPairFor(hz),
                                            StateVariableFilter::coefficientPairFor(_mm_movehl_ps(hz, hz))),
-                             coefficient);
+                             coefficient.v);
         dirty = _mm_setzero_ps();
     }
 
-    [[gnu::always_inline]] __m128 tick(__m128 v) {
-        low = _mm_add_ps(_mm_mul_ps(coefficient, band), low);
-        const __m128 notch = _mm_mul_ps(_mm_sub_ps(v, band), damping);
-        const __m128 high = _mm_sub_ps(notch, low);
-        band = _mm_add_ps(_mm_mul_ps(high, coefficient), band);
-        switch (mode) {
-            case StateVariableFilter::kHighPass: return high;
-            case StateVariableFilter::kBandPass: return band;
-            case StateVariableFilter::kNotch: return notch;
-            default: return low;
-        }
-    }
-
     [[gnu::always_inline]] __m128 process(__m128 x) {
-        const __m128 half = _mm_set1_ps(0.5f);
-        const __m128 y1 = tick(_mm_mul_ps(_mm_add_ps(x, previousInput), half));
-        const __m128 y2 = tick(x);
-        previousInput = x;
-        return _mm_mul_ps(_mm_add_ps(y1, y2), half);
+        return StateVariableFilter::frame(low, band, previousInput, coefficient, damping, mode, Float4(x)).v;
     }
 };
 
@@ -331,8 +301,8 @@ bool SynthVoice::renderFourInLanes(SynthVoice* const* voices, int count, float* 
     EnvelopeLanes pitchEnv(pitchEnvelopes);
     FilterLanes filter(filters);
     const __m128 dtLanes = _mm_set1_ps(dt);
-    const __m128 envelopeAmount = _mm_set1_ps(patch.filterEnvelopeAmount);
-    const __m128 baseCutoff = _mm_set1_ps(patch.filterCutoff);
+    const Float4 envelopeAmount(patch.filterEnvelopeAmount);
+    const Float4 baseCutoff(patch.filterCutoff);
     const __m128 gain = _mm_set_ps(gains[3], gains[2], gains[1], gains[0]);
     const __m128 leftGain = _mm_set_ps(lefts[3], lefts[2], lefts[1], lefts[0]);
     const __m128 rightGain = _mm_set_ps(rights[3], rights[2], rights[1], rights[0]);
@@ -361,13 +331,7 @@ bool SynthVoice::renderFourInLanes(SynthVoice* const* voices, int count, float* 
     };
 
     for (int i = 0; i < count; ++i) {
-        const __m128 e = cutoffEnvelope.level();
-        __m128 cutoff = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(e, envelopeAmount), _mm_set1_ps(39960.0f)),
-                                              _mm_mul_ps(e, _mm_set1_ps(19980.0f))),
-                                   baseCutoff);
-        // ClampCutoff: NaN and below 0 give +0, above 19980 gives 19980.
-        cutoff = _mm_and_ps(_mm_cmpge_ps(cutoff, _mm_setzero_ps()), cutoff);
-        cutoff = select(_mm_cmpgt_ps(cutoff, _mm_set1_ps(19980.0f)), _mm_set1_ps(19980.0f), cutoff);
+        const __m128 cutoff = EnvelopedCutoff(Float4(cutoffEnvelope.level()), envelopeAmount, baseCutoff).v;
         const __m128 ampLevel = amp.level();
         amp.step(dtLanes);
         lfoLow = _mm_add_pd(lfoLow, lfoStep);
@@ -416,3 +380,10 @@ bool SynthVoice::renderFourInLanes(SynthVoice* const* voices, int count, float* 
     }
     return true;
 }
+
+#else
+
+// Without lanes each voice renders alone, to the same bits.
+bool SynthVoice::renderFourInLanes(SynthVoice* const*, int, float*, float*) { return false; }
+
+#endif

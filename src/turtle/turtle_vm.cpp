@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "runtime/little_endian.h"
 #include "runtime/math.h"
 #include "turtle/bytecode.h"
 #include "turtle/line_builder.h"
@@ -18,14 +19,6 @@
 // --- Helpers ---
 
 namespace {
-
-uint16_t loadU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
-
-float loadF32(const uint8_t* at) {
-    const uint32_t bits = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                          (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-    return std::bit_cast<float>(bits);
-}
 
 // Inline operand bytes per opcode for the loop-end scan; PARAMS adds its variable list.
 struct OperandWidths {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/grow_array.h"
+#include "runtime/little_endian.h"
 
 constexpr uint32_t kCallLimit = 16;       // procedure calls, and so scopes, open at once
 constexpr uint32_t kScopeVariables = 64;  // only numbers below this are found in a scope again
@@ -132,9 +133,7 @@ struct VariableAccess {
     }
 
   private:
-    static uint32_t numberAt(const uint8_t* numbers, uint32_t i) {
-        return static_cast<uint32_t>(numbers[2 * i] | (numbers[2 * i + 1] << 8));
-    }
+    static uint32_t numberAt(const uint8_t* numbers, uint32_t i) { return loadU16(numbers + 2 * i); }
 
     // The current call's table, or the globals at top level, sized to hold variable n (zero
     // filled as in define).

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "data/song.h"
+#include "runtime/little_endian.h"
+#include "synth/sampler_block_layout.h"
 #include "test_songs.h"
 
 namespace sw = song_writer;
@@ -15,8 +17,8 @@ namespace sw = song_writer;
 namespace {
 
 // Two probe devices, a pattern, a track through a submix into the master.
-sw::Song validSong() {
-    sw::Song s;
+sw::SongDraft validSong() {
+    sw::SongDraft s;
     s.lengthSeconds = 1.0;
     s.devices = {constantDevice(0.1f), {kRecorderType, {}}};
     s.patterns = {{{{10, 60, false, 100}, {20, 60, true, 0}}}, {}};
@@ -28,7 +30,7 @@ sw::Song validSong() {
 
 struct BrokenCase {
     const char* name;
-    std::function<void(sw::Song&)> change;              // applied to the valid song
+    std::function<void(sw::SongDraft&)> change;         // applied to the valid song
     std::function<void(std::vector<uint8_t>&)> damage;  // then to its bytes
     SongCheckError error;
     const char* field;
@@ -36,11 +38,13 @@ struct BrokenCase {
     std::function<int64_t(const std::vector<uint8_t>&)> offsetOf;
 };
 
-// A sampler block with no sample: G = Q = 0, an 18-byte format record, the values, the length.
-sw::Device samplerWith(std::vector<float> values) {
-    std::vector<uint8_t> block(26, 0);
-    const std::vector<uint8_t> tail = sw::genericBlock(values);
-    block.insert(block.end(), tail.begin(), tail.end());
+// A sampler block with no sample: G = Q = 0, an 18-byte record stating 44,100 Hz, the
+// values, the length.
+sw::DeviceDraft samplerWith(std::vector<float> values) {
+    std::vector<uint8_t> block = sw::genericBlock(values);
+    block.insert(block.begin(), 26, 0);
+    storeU32(block.data() + sampler_block::kRecordAt + sampler_block::kRateAt, 44100);
+    storeU32(block.data() + block.size() - 4, static_cast<uint32_t>(block.size()));
     return {kSamplerType, block};
 }
 
@@ -53,13 +57,12 @@ SongCheckResult check(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 TEST(SongCheck, AcceptsAValidSongAndLoadsIt) {
-    sw::Song valid = validSong();
+    sw::SongDraft valid = validSong();
     valid.devices.push_back(samplerWith({0.0f, 1.0f, 0.25f}));  // in no chain: still checked and loaded
     const std::vector<uint8_t> bytes = sw::write(valid);
     SongCheckResult result;
-    Song* song = loadCheckedSong(SongSource{probeFactory, bytes.data()}, bytes.size(), 1, &result);
+    Song* song = loadCheckedSong(SongSource{probeFactory, bytes.data(), bytes.size()}, 1, &result);
     ASSERT_NE(song, nullptr) << songCheckText(result.error) << " at " << result.offset;
-    EXPECT_EQ(song->cursor, bytes.data() + bytes.size());
     EXPECT_EQ(song->trackCount, 3);
     delete song;
     EXPECT_EQ(result.tempo, 120u);
@@ -72,7 +75,7 @@ TEST(SongCheck, AcceptsAValidSongAndLoadsIt) {
 }
 
 TEST(SongCheck, RejectsBrokenStreams) {
-    auto none = [](sw::Song&) {};
+    auto none = [](sw::SongDraft&) {};
     auto keep = [](std::vector<uint8_t>&) {};
     const int64_t end = static_cast<int64_t>(sw::write(validSong()).size());
     const BrokenCase cases[] = {
@@ -83,69 +86,92 @@ TEST(SongCheck, RejectsBrokenStreams) {
          end - 4, nullptr},
         {"trailing bytes", none, [](auto& b) { b.push_back(0); }, SongCheckError::TrailingBytes, "end of song", end,
          nullptr},
-        {"tempo 0", [](sw::Song& s) { s.tempo = 0; }, keep, SongCheckError::BadTempo, "tempo", 0, nullptr},
-        {"sample rate 0", [](sw::Song& s) { s.sampleRate = 0; }, keep, SongCheckError::BadSampleRate, "sample rate", 4,
-         nullptr},
-        {"negative length", [](sw::Song& s) { s.lengthSeconds = -1.0; }, keep, SongCheckError::BadLength, "song length",
-         8, nullptr},
-        {"unknown type", [](sw::Song& s) { s.devices[1].type = 9; }, keep, SongCheckError::UnknownDeviceType,
+        {"tempo 0", [](sw::SongDraft& s) { s.tempo = 0; }, keep, SongCheckError::BadTempo, "tempo", 0, nullptr},
+        {"sample rate 0", [](sw::SongDraft& s) { s.sampleRate = 0; }, keep, SongCheckError::BadSampleRate,
+         "sample rate", 4, nullptr},
+        {"negative length", [](sw::SongDraft& s) { s.lengthSeconds = -1.0; }, keep, SongCheckError::BadLength,
+         "song length", 8, nullptr},
+        {"unknown type", [](sw::SongDraft& s) { s.devices[1].type = 9; }, keep, SongCheckError::UnknownDeviceType,
          "device type", 20 + 1 + 4 + 8, nullptr},
         {"parameter above 1",
-         [](sw::Song& s) {
+         [](sw::SongDraft& s) {
              s.devices.push_back({kStereoDelayType, sw::genericBlock({0.5f, 2.0f})});
          },
          keep, SongCheckError::BadParameter, "parameter value", -1, nullptr},
         {"sampler value above 1",
-         [](sw::Song& s) {
+         [](sw::SongDraft& s) {
              s.devices.push_back(samplerWith({0.5f, 1.5f}));
          },
          keep, SongCheckError::BadParameter, "parameter value", -1, nullptr},
         {"sampler block too short",
-         [](sw::Song& s) {
+         [](sw::SongDraft& s) {
              s.devices.push_back({kSamplerType, {1, 2, 3}});
          },
-         keep, SongCheckError::BadSamplerBlock, "sampler block", -1, nullptr},
+         keep, SongCheckError::BadSamplerBlock, sampler_block::faultText(sampler_block::Fault::TooShort), -1, nullptr},
+        {"sampler length word off by one",
+         [](sw::SongDraft& s) {
+             s.devices.push_back(samplerWith({0.5f}));
+             ++s.devices.back().block.back();
+         },
+         keep, SongCheckError::BadSamplerBlock, sampler_block::faultText(sampler_block::Fault::LengthWord), -1,
+         nullptr},
+        {"sampler record at 0 Hz",
+         [](sw::SongDraft& s) {
+             s.devices.push_back(samplerWith({0.5f}));
+             storeU32(s.devices.back().block.data() + sampler_block::kRecordAt + sampler_block::kRateAt, 0);
+         },
+         keep, SongCheckError::BadSamplerBlock, sampler_block::faultText(sampler_block::Fault::BadRate), -1, nullptr},
         {"block past the end", none, [](auto& b) { b[21] = 0xff; }, SongCheckError::Truncated, "device block", 21,
          nullptr},
         {"huge pattern count", none, [](auto& b) { b[20 + 13 + 5 + 3] = 0x7f; }, SongCheckError::CountTooLarge,
          "pattern count", 20 + 13 + 5, nullptr},
-        {"velocity 200", [](sw::Song& s) { s.patterns[0].events[0].velocity = 200; }, keep, SongCheckError::BadVelocity,
-         "velocity", 20 + 13 + 5 + 4 + 4 + 4 + 1, nullptr},
-        {"no tracks", [](sw::Song& s) { s.tracks.clear(); }, keep, SongCheckError::NoTracks, "track count", -1,
+        {"velocity 200", [](sw::SongDraft& s) { s.patterns[0].events[0].velocity = 200; }, keep,
+         SongCheckError::BadVelocity, "velocity", 20 + 13 + 5 + 4 + 4 + 4 + 1, nullptr},
+        {"no tracks", [](sw::SongDraft& s) { s.tracks.clear(); }, keep, SongCheckError::NoTracks, "track count", -1,
          [](const auto& b) { return static_cast<int64_t>(b.size()) - 4; }},
-        {"bad input index", [](sw::Song& s) { s.tracks[1].inputs[0].source = 7; }, keep, SongCheckError::BadTrackIndex,
-         "input source", -1, nullptr},
-        {"master as input", [](sw::Song& s) { s.tracks[1].inputs[0].source = 2; }, keep, SongCheckError::MasterAsInput,
-         "input source", -1, nullptr},
-        {"channel pair 1", [](sw::Song& s) { s.tracks[1].inputs[0].channelPair = 1; }, keep,
+        {"bad input index", [](sw::SongDraft& s) { s.tracks[1].inputs[0].source = 7; }, keep,
+         SongCheckError::BadTrackIndex, "input source", -1, nullptr},
+        {"master as input", [](sw::SongDraft& s) { s.tracks[1].inputs[0].source = 2; }, keep,
+         SongCheckError::MasterAsInput, "input source", -1, nullptr},
+        {"channel pair 1", [](sw::SongDraft& s) { s.tracks[1].inputs[0].channelPair = 1; }, keep,
          SongCheckError::BadChannelPair, "input channel pair", -1, nullptr},
-        {"bad device index", [](sw::Song& s) { s.tracks[1].chain = {5}; }, keep, SongCheckError::BadDeviceIndex,
+        {"bad device index", [](sw::SongDraft& s) { s.tracks[1].chain = {5}; }, keep, SongCheckError::BadDeviceIndex,
          "chain entry", -1, nullptr},
-        {"device in two chains", [](sw::Song& s) { s.tracks[1].chain = {0}; }, keep, SongCheckError::DeviceInTwoChains,
-         "chain entry", -1, nullptr},
-        {"bad pattern index", [](sw::Song& s) { s.tracks[2].pattern = 2; }, keep, SongCheckError::BadPatternIndex,
+        {"device in two chains", [](sw::SongDraft& s) { s.tracks[1].chain = {0}; }, keep,
+         SongCheckError::DeviceInTwoChains, "chain entry", -1, nullptr},
+        {"bad pattern index", [](sw::SongDraft& s) { s.tracks[2].pattern = 2; }, keep, SongCheckError::BadPatternIndex,
          "pattern index", -1, nullptr},
-        {"lane outside the chain", [](sw::Song& s) { s.tracks[0].lanes[0].position = 1; }, keep,
+        {"lane outside the chain", [](sw::SongDraft& s) { s.tracks[0].lanes[0].position = 1; }, keep,
          SongCheckError::BadLanePosition, "lane position", -1, nullptr},
-        {"lane without points", [](sw::Song& s) { s.tracks[0].lanes[0].points.clear(); }, keep,
+        {"lane on a parameter the device lacks", [](sw::SongDraft& s) { s.tracks[0].lanes[0].parameter = 1; }, keep,
+         SongCheckError::BadLaneParameter, "lane parameter", -1, nullptr},
+        {"257 tracks", [](sw::SongDraft& s) { s.tracks.insert(s.tracks.begin(), 254, sw::TrackDraft{}); }, keep,
+         SongCheckError::TooManyTracks, "track count", -1, nullptr},
+        {"an hour of 11 tracks",
+         [](sw::SongDraft& s) {
+             s.lengthSeconds = 3600.0;
+             s.tracks.insert(s.tracks.begin(), 8, sw::TrackDraft{});
+         },
+         keep, SongCheckError::TooLong, "track count", -1, nullptr},
+        {"lane without points", [](sw::SongDraft& s) { s.tracks[0].lanes[0].points.clear(); }, keep,
          SongCheckError::EmptyLane, "point count", -1, nullptr},
         {"self input",
-         [](sw::Song& s) {
+         [](sw::SongDraft& s) {
              s.tracks[0].inputs = {{0, 0, 1.0f}};
          },
          keep, SongCheckError::InputCycle, "input source", -1, nullptr},
         {"two-track cycle",
-         [](sw::Song& s) {
+         [](sw::SongDraft& s) {
              s.tracks[0].inputs = {{1, 0, 1.0f}};
          },
          keep, SongCheckError::InputCycle, "input source", -1, nullptr},
-        {"event time overflow", [](sw::Song& s) { s.patterns[0].events[1].delta = 0x7ffffff8u; }, keep,
+        {"event time overflow", [](sw::SongDraft& s) { s.patterns[0].events[1].delta = 0x7ffffff8u; }, keep,
          SongCheckError::TimeOverflow, "event delta", 20 + 13 + 5 + 4 + 4 + 6, nullptr},
-        {"infinite gain", [](sw::Song& s) { s.tracks[2].gain = HUGE_VALF; }, keep, SongCheckError::BadGain,
+        {"infinite gain", [](sw::SongDraft& s) { s.tracks[2].gain = HUGE_VALF; }, keep, SongCheckError::BadGain,
          "track gain", -1, nullptr},
     };
     for (const BrokenCase& c : cases) {
-        sw::Song s = validSong();
+        sw::SongDraft s = validSong();
         c.change(s);
         std::vector<uint8_t> bytes = sw::write(s);
         c.damage(bytes);
@@ -160,7 +186,7 @@ TEST(SongCheck, RejectsBrokenStreams) {
         }
         EXPECT_LT(result.offset, bytes.size() + 1) << c.name;
         SongCheckResult loadResult;
-        EXPECT_EQ(loadCheckedSong(SongSource{probeFactory, bytes.data()}, bytes.size(), 1, &loadResult), nullptr)
+        EXPECT_EQ(loadCheckedSong(SongSource{probeFactory, bytes.data(), bytes.size()}, 1, &loadResult), nullptr)
             << c.name;
     }
 }
@@ -176,8 +202,7 @@ TEST(SongCheck, BuiltInSongPassesAndLoadsToItsEnd) {
     SongCheckResult result;
     EXPECT_TRUE(checkSong(kSong, kSongSize, DeviceFactory, &result))
         << "byte " << result.offset << " (" << result.field << "): " << songCheckText(result.error);
-    Song song(SongSource{DeviceFactory, kSong}, 1);
-    EXPECT_EQ(song.cursor, kSong + kSongSize);
+    Song song(SongSource{DeviceFactory, kSong, kSongSize}, 1);
     EXPECT_EQ(song.tempo(), 120);
     EXPECT_EQ(song.sampleRate(), 44100);
     EXPECT_EQ(song.lengthSeconds(), 152.0);

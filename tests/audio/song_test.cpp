@@ -16,7 +16,7 @@ namespace sw = song_writer;
 namespace {
 
 // A synth block with the factory's defaults and the given changes.
-sw::Device synthDevice(std::vector<std::pair<int, float>> changes) {
+sw::DeviceDraft synthDevice(std::vector<std::pair<int, float>> changes) {
     Device* synth = DeviceFactory(kSynthInstrumentType);
     std::vector<float> values(synth->parameterCount());
     for (int i = 0; i < synth->parameterCount(); ++i) values[i] = synth->getParameter(i);
@@ -28,8 +28,8 @@ sw::Device synthDevice(std::vector<std::pair<int, float>> changes) {
 constexpr int kNoiseLevel = 15;
 
 // Three synth tracks, one of them through a submix with a delay, into the master.
-sw::Song threeSynthSong(float noise) {
-    sw::Song s;
+sw::SongDraft threeSynthSong(float noise) {
+    sw::SongDraft s;
     s.lengthSeconds = 2.0;
     s.devices = {synthDevice({{kNoiseLevel, noise}}),
                  synthDevice({{3, 0.5f}}),
@@ -71,7 +71,7 @@ Device* loadOrderFactory(int) { return allocate<LoadOrderProbe>(); }
 }  // namespace
 
 TEST(SongLoad, NoteBytesAndExactEnd) {
-    sw::Pattern pattern{{{10, 5, true, 0}, {0, 60, false, 7}, {3, 127, false, 127}, {1, 127, true, 0}}};
+    sw::PatternDraft pattern{{{10, 5, true, 0}, {0, 60, false, 7}, {3, 127, false, 127}, {1, 127, true, 0}}};
     LoadedSong loaded(oneTrackSong({kRecorderType, {}}, pattern), 1);
     const Pattern& p = loaded.song->patterns[0];
     ASSERT_EQ(p.eventCount, 4);
@@ -85,12 +85,12 @@ TEST(SongLoad, NoteBytesAndExactEnd) {
         EXPECT_EQ(p.events[i].note, expected[i].note) << i;
         EXPECT_EQ(p.events[i].velocity, expected[i].velocity) << i;
     }
-    EXPECT_EQ(loaded.song->cursor, loaded.bytes.data() + loaded.bytes.size());
+    EXPECT_TRUE(walksToItsEnd(loaded.bytes.data(), loaded.bytes.size()));
     EXPECT_EQ(loaded.song->patterns[1].eventCount, 0);
 }
 
 TEST(SongLoad, SineTableFirstThenRateTempoAndBlockPerDevice) {
-    sw::Song s = oneTrackSong({1, {1, 2, 3}}, {});
+    sw::SongDraft s = oneTrackSong({1, {1, 2, 3}}, {});
     s.sampleRate = 22050;
     s.tempo = 97;
     s.devices.push_back({1, {4, 5, 6, 7, 8}});
@@ -100,20 +100,20 @@ TEST(SongLoad, SineTableFirstThenRateTempoAndBlockPerDevice) {
     resetNoiseSeed();
     const float firstNoise = NextRandom();
     loadLog.clear();
-    Song* song = new Song(SongSource{loadOrderFactory, bytes.data()}, 1);
+    Song* song = new Song(SongSource{loadOrderFactory, bytes.data(), bytes.size()}, 1);
     EXPECT_EQ(NextRandom(), firstNoise);
     const std::vector<std::string> expected = {
         "rate 22050.000000", "tempo 97", "block 3 at 22050.000000 Hz, 97 bpm, sine 1.000000",
         "rate 22050.000000", "tempo 97", "block 5 at 22050.000000 Hz, 97 bpm, sine 1.000000"};
     EXPECT_EQ(loadLog, expected);
-    EXPECT_EQ(song->cursor, bytes.data() + bytes.size());
+    EXPECT_TRUE(walksToItsEnd(bytes.data(), bytes.size()));
     delete song;
 }
 
 TEST(TrackRender, NotesArriveWithFrameOffsetsInStreamOrder) {
     calls.clear();
     // Frame 99 in the first chunk; frame 100 opens the second; two events at frame 150.
-    sw::Pattern pattern{{{99, 40, false, 90}, {1, 41, false, 91}, {50, 40, true, 0}, {0, 42, false, 92}}};
+    sw::PatternDraft pattern{{{99, 40, false, 90}, {1, 41, false, 91}, {50, 40, true, 0}, {0, 42, false, 92}}};
     LoadedSong loaded(oneTrackSong({kRecorderType, {}}, pattern), 1);
     loaded.render(300);
     const std::vector<Call> expected = {
@@ -123,7 +123,7 @@ TEST(TrackRender, NotesArriveWithFrameOffsetsInStreamOrder) {
 
 TEST(TrackRender, ChunkLengthFollowsTheRequest) {
     calls.clear();
-    sw::Pattern pattern{{{30, 40, false, 1}, {25, 41, false, 1}}};
+    sw::PatternDraft pattern{{{30, 40, false, 1}, {25, 41, false, 1}}};
     LoadedSong loaded(oneTrackSong({kRecorderType, {}}, pattern), 1);
     int16_t out[200];
     loaded.song->renderChunk(out, 60);   // frames 0..29: nothing yet
@@ -135,7 +135,7 @@ TEST(TrackRender, ChunkLengthFollowsTheRequest) {
 
 struct LaneCase {
     const char* name;
-    std::vector<sw::Point> points;
+    std::vector<sw::PointDraft> points;
     std::vector<float> perChunk;  // parameter 0 at the start of chunks of 100 frames
 };
 
@@ -148,7 +148,7 @@ TEST(Automation, BeforeBetweenAfterAndSinglePoints) {
         {"jump at equal times", {{100, 0}, {0, 255}, {200, 0}}, {0.0f, 1.0f, 0.5f, 0.0f}},
     };
     for (const LaneCase& c : cases) {
-        sw::Song s = oneTrackSong(constantDevice(0.9f), {});
+        sw::SongDraft s = oneTrackSong(constantDevice(0.9f), {});
         s.tracks[0].lanes = {{0, 0, c.points}};
         LoadedSong loaded(s, 1);
         for (size_t chunk = 0; chunk < c.perChunk.size(); ++chunk) {
@@ -172,7 +172,7 @@ TEST(TrackRender, InputsFeedTheNamedPairAndTheGainScalesAllFour) {
                               {0, 0.5f, 0.25f, 0.0f, 8191},
                               {0, justAboveOne, 0.5f * justAboveOne, 0.0f, 16383}};
     for (const PairCase& c : cases) {
-        sw::Song s = oneTrackSong(constantDevice(0.25f), {});
+        sw::SongDraft s = oneTrackSong(constantDevice(0.25f), {});
         s.tracks[1].inputs = {{0, c.pair, 2.0f}};
         s.tracks[1].gain = c.masterGain;
         LoadedSong loaded(s, 1);

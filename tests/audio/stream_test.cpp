@@ -96,7 +96,7 @@ TEST(AudioStream, PositionStaysRightWhenAFillLandsDuringItsRead) {
 TEST(SongPlayer, HeardTimeAndFreshStarts) {
     calls.clear();
     const std::vector<uint8_t> bytes = song_writer::write(oneTrackSong({kRecorderType, {}}, {{{0, 50, false, 99}}}));
-    SongPlayer player(SongSource{probeFactory, bytes.data()}, 1);
+    SongPlayer player(SongSource{probeFactory, bytes.data(), bytes.size()}, 1);
     EXPECT_EQ(player.tempo(), 120);
     EXPECT_EQ(player.sampleRate(), 44100);
     EXPECT_EQ(player.lengthSeconds(), 1.0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/song.h"
+#include "audio/song_stream.h"
 #include "song_writer/song_writer.h"
 #include "synth/allocate.h"
 #include "synth/device_factory.h"
@@ -64,14 +65,24 @@ inline Device* probeFactory(int type) {
     return DeviceFactory(type);
 }
 
-inline song_writer::Device constantDevice(float value) { return {kConstantType, song_writer::genericBlock({value})}; }
+// Whether the one walk of the stream, which the loader follows, ends exactly at its last byte.
+inline bool walksToItsEnd(const uint8_t* bytes, uint64_t size) {
+    SongCheckResult result;
+    SongStreamReader reader{bytes, size, 0, &result};
+    SongStreamVisitor nothing;
+    return walkSongStream(reader, nothing);
+}
+
+inline song_writer::DeviceDraft constantDevice(float value) {
+    return {kConstantType, song_writer::genericBlock({value})};
+}
 
 // Owns the bytes a song was loaded from: devices may keep pointers into them.
 struct LoadedSong {
     std::vector<uint8_t> bytes;
     Song* song = nullptr;
-    LoadedSong(const song_writer::Song& description, int workers) : bytes(song_writer::write(description)) {
-        song = new Song(SongSource{probeFactory, bytes.data()}, workers);
+    LoadedSong(const song_writer::SongDraft& description, int workers) : bytes(song_writer::write(description)) {
+        song = new Song(SongSource{probeFactory, bytes.data(), bytes.size()}, workers);
     }
     ~LoadedSong() { delete song; }
     LoadedSong(const LoadedSong&) = delete;
@@ -89,8 +100,9 @@ struct LoadedSong {
 };
 
 // One track playing `pattern` on one device, into a master of gain 1.
-inline song_writer::Song oneTrackSong(song_writer::Device device, song_writer::Pattern pattern, float gain = 1.0f) {
-    song_writer::Song s;
+inline song_writer::SongDraft oneTrackSong(song_writer::DeviceDraft device, song_writer::PatternDraft pattern,
+                                           float gain = 1.0f) {
+    song_writer::SongDraft s;
     s.lengthSeconds = 1.0;
     s.devices = {device};
     s.patterns = {pattern, {}};

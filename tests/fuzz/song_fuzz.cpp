@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!checkSong(bytes.data(), bytes.size(), DeviceFactory, &result)) return 0;
     if (uint64_t{result.trackCount} * result.sampleRate * 16 > kMaxTrackBytes || result.deviceCount > kMaxDevices)
         return 0;
-    Song* song = loadCheckedSong(SongSource{DeviceFactory, bytes.data()}, bytes.size(), 2, &result);
+    Song* song = loadCheckedSong(SongSource{DeviceFactory, bytes.data(), bytes.size()}, 2, &result);
     if (song == nullptr) __builtin_trap();  // checked once, it must pass again
     int16_t out[200];
     for (int chunk = 0; chunk < 4; ++chunk) song->renderChunk(out, 200);

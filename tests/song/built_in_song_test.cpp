@@ -24,8 +24,6 @@ uint32_t u32At(uint64_t offset) {
 
 TEST(BuiltInSong, LoadsExactlyItsBytesAndPassesTheCheck) {
     EXPECT_EQ(kSongSize, 48421u);
-    Song song(builtInSong(), 1);
-    EXPECT_EQ(song.cursor - kSong, 48421);
     SongCheckResult result;
     EXPECT_TRUE(checkSong(kSong, kSongSize, DeviceFactory, &result))
         << songCheckText(result.error) << " at " << result.offset;

@@ -39,6 +39,7 @@ std::vector<uint8_t> encodedBlock() {
     };
     put32(0, 65);
     put32(4, 640);
+    put32(12, 8000);  // samples per second
     b[8] = 49, b[10] = 1, b[20] = 65, b[24] = 2, b[26] = 64, b[27] = 1;
     for (size_t i = 28; i < 28 + 65; ++i) b[i] = static_cast<uint8_t>(i);
     for (size_t i = 0; i < 26; ++i) {
@@ -61,7 +62,7 @@ class SongCompile : public ::testing::Test {
     }
     void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
 
-    bool compile(const std::string& body, song_writer::Song* song, std::string* error) {
+    bool compile(const std::string& body, song_writer::SongDraft* song, std::string* error) {
         song_source::SongSpec spec;
         const std::string text = "song tempo 120 rate 44100 length 8.0\n" + body;
         return song_source::parseSongText(text, "c.song", &spec, error) &&
@@ -74,7 +75,7 @@ class SongCompile : public ::testing::Test {
 }  // namespace
 
 TEST_F(SongCompile, DevicesTracksAndEvents) {
-    song_writer::Song song;
+    song_writer::SongDraft song;
     std::string error;
     ASSERT_TRUE(
         compile("device lead synth\n  volume 0.7\n  amp_release 201ms\n  filter_cutoff 5015hz\n"
@@ -113,7 +114,7 @@ TEST_F(SongCompile, DevicesTracksAndEvents) {
     EXPECT_EQ(floatAt(sampler, 93 + 4 * indexOf(12, "amp_attack")), deviceDefaults(12)[0]);
 
     ASSERT_EQ(song.patterns.size(), 2u);
-    const std::vector<song_writer::Event>& e = song.patterns[0].events;
+    const std::vector<song_writer::EventDraft>& e = song.patterns[0].events;
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[0].delta, 88200u);  // bar 1
     EXPECT_EQ(e[0].note, 60);
@@ -146,7 +147,7 @@ TEST_F(SongCompile, RefusesWhatTheDevicesCannotTake) {
         {"device d sampler gone\n", "cannot read the sample block"},
     };
     for (const Case& c : cases) {
-        song_writer::Song song;
+        song_writer::SongDraft song;
         std::string error;
         EXPECT_FALSE(compile(std::string(c.body) + "pattern p\ntrack t gain 1 pattern p\n", &song, &error)) << c.body;
         EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -215,3 +216,108 @@ TEST_F(SampleToolTest, ErrorsAreOneLineAndLeaveNothing) {
 }
 
 }  // namespace
+
+// The song builder, the song check, the sample tool and the synth tool apply one set of
+// rules: a header the builder takes passes the check, and a sampler block is taken by all of
+// them or by none.
+TEST_F(SampleToolTest, BuilderCheckAndToolsAgree) {
+    struct Header {
+        int tempo, rate;
+        bool taken;
+    };
+    const Header headers[] = {{1, 44100, true},    {999, 8000, true},    {1000, 44100, false}, {120, 7999, false},
+                              {120, 192000, true}, {120, 192001, false}, {120, 384000, false}};
+    for (const Header& h : headers) {
+        write("h.song", "song tempo " + std::to_string(h.tempo) + " rate " + std::to_string(h.rate) +
+                            " length 60.0\ndevice s synth\nphrase f\n  C4\npattern p\n  0: f\ntrack t gain 1 chain s "
+                            "pattern p\n");
+        const std::string args = std::to_string(h.tempo) + " bpm, " + std::to_string(h.rate) + " Hz";
+        fs::remove(dir / "h.bin");
+        EXPECT_EQ(run(VEXLIT_SONG_TOOL, "build h.song --blocks . -o h.bin") == 0, h.taken) << args << read("err.txt");
+        if (fs::exists(dir / "h.bin")) {
+            EXPECT_EQ(run(VEXLIT_AUDIO_TOOL, "check h.bin"), 0) << args << read("err.txt");
+        }
+    }
+
+    write("tone.wav", wavBytes(tone(), 1, 22050));
+    ASSERT_EQ(run(VEXLIT_SAMPLE_TOOL, "encode tone.wav -o good.blk"), 0) << read("err.txt");
+    const std::string good = read("good.blk");
+    auto withWord = [](std::string block, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) block[at + i] = static_cast<char>(v >> (8 * i));
+        return block;
+    };
+    std::string partial = good;
+    partial.insert(partial.size() - 4, "??");
+    partial = withWord(partial, partial.size() - 4, static_cast<uint32_t>(partial.size()));
+    struct Block {
+        const char* name;
+        std::string bytes;
+        bool taken;
+    };
+    const Block blocks[] = {
+        {"as encoded", good, true},
+        {"length word one more", withWord(good, good.size() - 4, static_cast<uint32_t>(good.size() + 1)), false},
+        {"record at 0 Hz", withWord(good, 12, 0), false},
+        {"record at 7999 Hz", withWord(good, 12, 7999), false},
+        {"half a value", partial, false},
+        {"shorter than a record", good.substr(0, 24), false},
+    };
+    write("s.song",
+          "song tempo 120 rate 44100 length 1.0\ndevice s sampler s\nphrase f\n  C4\npattern p\n  0: f\ntrack t gain "
+          "1 chain s pattern p\n");
+    for (const Block& b : blocks) {
+        write("s.blk", b.bytes);
+        EXPECT_EQ(run(VEXLIT_SAMPLE_TOOL, "info s.blk") == 0, b.taken) << b.name << ": " << read("err.txt");
+        EXPECT_EQ(run(VEXLIT_SAMPLE_TOOL, "decode s.blk -o s.wav") == 0, b.taken) << b.name << ": " << read("err.txt");
+        EXPECT_EQ(run(VEXLIT_SYNTH_TOOL, "--type 12 --block s.blk --note 60 --out s.wav") == 0, b.taken)
+            << b.name << ": " << read("err.txt");
+        const std::string err = read("err.txt");
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), b.taken ? 0 : 1) << b.name << ": " << err;
+        fs::remove(dir / "s.bin");
+        EXPECT_EQ(run(VEXLIT_SONG_TOOL, "build s.song --blocks . -o s.bin") == 0, b.taken)
+            << b.name << ": " << read("err.txt");
+        if (fs::exists(dir / "s.bin")) {
+            EXPECT_EQ(run(VEXLIT_AUDIO_TOOL, "check s.bin"), 0) << b.name << ": " << read("err.txt");
+        }
+    }
+}
+
+// Numbers from a block or the command line are checked before they reach a device.
+TEST_F(SampleToolTest, OutOfRangeNumbersStopBeforeTheDevice) {
+    auto genericBlock = [](std::vector<uint32_t> words) {
+        std::string out;
+        words.push_back(static_cast<uint32_t>(4 * words.size() + 4));
+        for (uint32_t w : words)
+            for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(w >> (8 * i)));
+        return out;
+    };
+    write("half.blk", genericBlock({0x3f000000u}));              // 0.5
+    write("nan.blk", genericBlock({0x7fc00000u}));               // NaN
+    write("two.blk", genericBlock({0x3f000000u, 0x40000000u}));  // 0.5, 2.0
+    write("zero.wav", wavBytes(std::vector<int16_t>(640), 1, 0));
+    struct Case {
+        const char* tool;
+        std::string args, message;
+    };
+    const Case cases[] = {
+        {VEXLIT_SYNTH_TOOL, "--type 1 --block half.blk --note 60 --out o.wav", ""},
+        {VEXLIT_SYNTH_TOOL, "--type 1 --block nan.blk --note 60 --out o.wav",
+         "nan.blk: byte 0: expected a normalised parameter value of 0 to 1"},
+        {VEXLIT_SYNTH_TOOL, "--type 6 --block two.blk --note 60 --out o.wav",
+         "two.blk: byte 4: expected a normalised parameter value of 0 to 1"},
+        {VEXLIT_SYNTH_TOOL, "--type 1 --set volume=2.0 --note 60 --out o.wav", "value of volume must be"},
+        {VEXLIT_SYNTH_TOOL, "--type 1 --set osc1_shape=1e30 --note 60 --out o.wav", "value of osc1_shape must be"},
+        {VEXLIT_SAMPLE_TOOL, "encode zero.wav -o o.blk", "zero.wav is at 0 Hz; a sample's rate lies in 8000 to"},
+    };
+    for (const Case& c : cases) {
+        const int status = run(c.tool, c.args);
+        const std::string err = read("err.txt");
+        if (c.message.empty()) {
+            EXPECT_EQ(status, 0) << c.args << ": " << err;
+            continue;
+        }
+        EXPECT_EQ(status, 1) << c.args;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.args << ": " << err;
+        EXPECT_FALSE(fs::exists(dir / "o.blk")) << c.args;
+    }
+}

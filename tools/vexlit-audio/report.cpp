@@ -13,6 +13,7 @@
 #include "fft/fft.h"
 #include "offline_render/song_render.h"
 #include "offline_render/sound_measures.h"
+#include "synth/device_kinds.h"
 
 namespace {
 
@@ -135,7 +136,6 @@ int writeReport(int workers, const std::string& docsDir) {
     const int rate = loaded.song->sampleRate();
     std::vector<int16_t> samples;
     RenderDetails details;
-    details.deviceTypes = streamDeviceTypes(kSong);
     const double speed = renderSong(*loaded.song, "report", &samples, &details);
     std::vector<TrackAudio>& tracks = details.tracks;
     // The master's strip shows what is heard: the 16-bit output.
@@ -171,7 +171,7 @@ int writeReport(int workers, const std::string& docsDir) {
                 speed, workers, 100 * details.slowestChunkShare);
     std::printf("most voices sounding at once:");
     for (size_t d = 0; d < details.mostVoices.size(); ++d)
-        if (details.deviceTypes[d] != 6) std::printf(" d%zu %d", d, details.mostVoices[d]);
+        if (details.deviceTypes[d] != kStereoDelayType) std::printf(" d%zu %d", d, details.mostVoices[d]);
     std::printf("\n");
     for (size_t t = 0; t + 1 < tracks.size(); ++t) {
         double peak = 0, sum = 0;

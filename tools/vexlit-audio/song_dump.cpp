@@ -2,34 +2,19 @@
 #include "song_dump.h"
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "audio/song_stream.h"
 #include "device_parameters/device_parameters.h"
 #include "song_source/note_names.h"
 #include "song_source/song_events.h"
 #include "synth/curves.h"
 #include "synth/device_factory.h"
+#include "synth/sampler_block_layout.h"
 
 namespace {
-
-uint32_t u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-float f32(const uint8_t* p) {
-    const uint32_t bits = u32(p);
-    float v = 0;
-    std::memcpy(&v, &bits, 4);
-    return v;
-}
-
-bool endsWith(const std::string& s, const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
 
 std::string format(const char* pattern, double a, double b = 0) {
     char text[96];
@@ -38,27 +23,28 @@ std::string format(const char* pattern, double a, double b = 0) {
 }
 
 // One device: its kind, then every stored value by name, with times and cutoffs in units.
-void dumpDevice(std::string& out, int index, int type, const uint8_t* block, uint32_t size) {
-    out += "device d" + std::to_string(index) + " " + deviceKindName(type);
-    const uint8_t* values = block;
-    uint32_t count = size >= 4 ? (size - 4) / 4 : 0;
-    if (type == kSamplerType && size >= 30) {
-        const uint32_t gsm = u32(block), stated = u32(block + 4);
-        const uint32_t extra = static_cast<uint32_t>(block[24]) | static_cast<uint32_t>(block[25]) << 8;
-        values = block + 26 + extra + gsm;
-        count = (size - (26 + extra + gsm) - 4) / 4;
-        out += "          # " + std::to_string(gsm) + " bytes of GSM 6.10 (" + std::to_string(gsm / 65) +
-               " blocks), stated " + std::to_string(stated) + " bytes of PCM";
+void dumpDevice(std::string& out, const StreamDevice& device) {
+    const DeviceKind* kind = deviceKind(device.type);
+    out += "device d" + std::to_string(device.index) + " " + (kind != nullptr ? kind->word : "");
+    const uint8_t* values = device.block;
+    uint64_t count = device.size >= 4 ? (device.size - 4) / 4 : 0;
+    sampler_block::View sample;
+    if (device.type == kSamplerType && sampler_block::view(device.block, device.size, &sample)) {
+        values = device.block + sample.valuesAt;
+        count = sample.valueCount;
+        out += "          # " + std::to_string(sample.gsmBytes) + " bytes of GSM 6.10 (" +
+               std::to_string(sample.gsmBytes / sampler_block::kGsmBlockBytes) + " blocks), stated " +
+               std::to_string(sample.pcmBytes) + " bytes of PCM";
     }
     out += "\n";
-    const std::vector<std::string> names = deviceParameterNames(type);
-    for (uint32_t i = 0; i < count; ++i) {
+    const std::vector<std::string> names = deviceParameterNames(device.type);
+    for (uint64_t i = 0; i < count; ++i) {
         const std::string name = i < names.size() ? names[i] : "parameter_" + std::to_string(i);
-        const float x = f32(values + 4 * i);
+        const float x = loadF32(values + 4 * i);
         std::string line = "  " + name + " " + format("%.6g", x);
-        if (endsWith(name, "attack") || endsWith(name, "decay") || endsWith(name, "release"))
+        if (parameterUnit(name) == ParameterUnit::milliseconds)
             line += std::string(36 > line.size() ? 36 - line.size() : 1, ' ') + format("# %.1f ms", TimeCurve(x));
-        else if (endsWith(name, "cutoff"))
+        else if (parameterUnit(name) == ParameterUnit::hertz)
             line += std::string(36 > line.size() ? 36 - line.size() : 1, ' ') + format("# %.0f Hz", CutoffCurve(x));
         out += line + "\n";
     }
@@ -158,14 +144,15 @@ std::string dumpSong(const Song& song, const uint8_t* bytes, uint64_t size) {
     std::string out = "song tempo " + std::to_string(song.tempo()) + " rate " + std::to_string(song.sampleRate()) +
                       " length " + format("%.1f", song.lengthSeconds()) + "          # " + std::to_string(size) +
                       " bytes\n\n";
-    // The device blocks, walked from the stream: type byte, size, block.
-    const uint8_t* cursor = bytes + 20;
-    for (int32_t d = 0; d < song.deviceCount; ++d) {
-        const int type = cursor[0];
-        const uint32_t blockSize = u32(cursor + 1);
-        dumpDevice(out, d, type, cursor + 5, blockSize);
-        cursor += 5 + blockSize;
-    }
+    // The loaded devices keep no blocks: they come from the stream.
+    struct Blocks : SongStreamVisitor {
+        std::string& out;
+        explicit Blocks(std::string& text) : out(text) {}
+        void device(const StreamDevice& device) { dumpDevice(out, device); }
+    } blocks(out);
+    SongCheckResult walked;
+    SongStreamReader reader{bytes, size, 0, &walked};
+    walkSongStream(reader, blocks);
     out += "\n";
     for (int32_t p = 0; p < song.patternCount; ++p) dumpPattern(out, song, p);
     out += "\n";

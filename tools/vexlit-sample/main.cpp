@@ -20,11 +20,14 @@
 #include <vector>
 
 #include "file_io/file_io.h"
+#include "runtime/little_endian.h"
 #include "sampler_block/gsm_encoder.h"
 #include "sampler_block/sampler_block.h"
 #include "synth/device_factory.h"
 #include "synth/gsm_sample.h"
+#include "synth/rate_and_tempo.h"
 #include "synth/sampler.h"
+#include "synth/sampler_block_layout.h"
 #include "wav_io/wav_file.h"
 
 namespace {
@@ -110,6 +113,8 @@ int encode(const std::string& in, const std::string& out, const std::vector<std:
     if (wav.formatTag != 1 || wav.channels != 1 || wav.bitsPerSample != 16)
         return fail(in + " is " + std::to_string(wav.channels) + "-channel " + std::to_string(wav.bitsPerSample) +
                     "-bit (format " + std::to_string(wav.formatTag) + "), not 16-bit mono PCM");
+    if (wav.rate < static_cast<uint32_t>(kMinSampleRate) || wav.rate > static_cast<uint32_t>(kMaxSampleRate))
+        return fail(in + " is at " + std::to_string(wav.rate) + " Hz; a sample's rate lies in 8000 to 192000 Hz");
     // The sampler decodes as many blocks as fit in twice Q bytes of PCM, 640 bytes each: a
     // sound shorter than that would make a block that plays nothing.
     if (wav.samples.size() < 160)
@@ -162,8 +167,8 @@ int info(const std::string& in) {
     std::printf("block_align=%u\nbits_per_sample=%u\nextra_size=%zu\n", block.blockAlign, block.bitsPerSample,
                 block.extra.size());
     if (block.extra.size() >= 2)
-        std::printf("samples_per_block=%u\n", static_cast<uint8_t>(block.extra[0]) |
-                                                  static_cast<unsigned>(static_cast<uint8_t>(block.extra[1])) << 8);
+        std::printf("samples_per_block=%u\n",
+                    loadU16(reinterpret_cast<const uint8_t*>(block.record.data()) + sampler_block::kSamplesPerBlockAt));
     for (size_t i = 0; i < block.parameters.size(); ++i) {
         const std::string name = i < static_cast<size_t>(Sampler::kParameterCount) ? Sampler::kParameterNames[i]
                                                                                    : "parameter_" + std::to_string(i);

@@ -54,7 +54,7 @@ int build(const std::string& path, const std::string& blockDir, const std::strin
     song_source::SongSpec spec;
     std::string error;
     if (!load(path, &spec, &error)) return fail(error);
-    song_writer::Song song;
+    song_writer::SongDraft song;
     if (!compileSong(spec, path, blockDir, &song, &error)) return fail(error);
     const std::vector<uint8_t> bytes = song_writer::write(song);
     file_io::Failure failure;

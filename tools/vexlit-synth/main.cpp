@@ -18,9 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "device_parameters/device_parameters.h"
 #include "file_io/file_io.h"
-#include "parameter_names.h"
 #include "synth/device.h"
+#include "synth/device_block_check.h"
 #include "synth/device_factory.h"
 #include "synth/sine_table.h"
 #include "wav_io/wav_file.h"
@@ -123,7 +124,7 @@ std::string applySet(Device* device, int type, const std::string& text) {
     if (equals == std::string::npos) return "--set takes NAME=VALUE, not '" + text + "'";
     const std::string name = text.substr(0, equals);
     const std::string valueText = text.substr(equals + 1);
-    const std::vector<std::string_view>& names = parameterNames(type);
+    const std::vector<std::string> names = deviceParameterNames(type);
     long index = -1;
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) index = static_cast<long>(i);
@@ -135,6 +136,16 @@ std::string applySet(Device* device, int type, const std::string& text) {
         return "value of " + name + " must be a number from 0 to 1, not '" + valueText + "'";
     device->setParameter(static_cast<int>(index), static_cast<float>(value));
     return "";
+}
+
+// "1 synth, 6 delay, 12 sampler", from the list of kinds.
+std::string knownKinds() {
+    std::string known;
+#define KNOWN_KIND(name, code, word, Class, role) \
+    known += (known.empty() ? "" : ", ") + std::to_string(code) + " " word;
+    DEVICE_KINDS(KNOWN_KIND)
+#undef KNOWN_KIND
+    return known;
 }
 
 // x 32767 as float, truncated toward zero, clamped to the 16-bit range.
@@ -162,16 +173,14 @@ int main(int argc, char** argv) {
     fillSineTableAndResetNoise();
     Device* device = DeviceFactory(static_cast<int>(o.type));
     if (device == nullptr)
-        return fail("no device of type " + std::to_string(o.type) + " (known: " + std::to_string(kSynthInstrumentType) +
-                    " synth, " + std::to_string(kStereoDelayType) + " delay, " + std::to_string(kSamplerType) +
-                    " sampler)");
+        return fail("no device of type " + std::to_string(o.type) + " (known: " + knownKinds() + ")");
     device->setSampleRate(static_cast<float>(kRate));
     device->setTempo(120);
 
     if (o.list) {
-        const std::vector<std::string_view>& names = parameterNames(static_cast<int>(o.type));
+        const std::vector<std::string> names = deviceParameterNames(static_cast<int>(o.type));
         for (int i = 0; i < device->parameterCount(); ++i) {
-            const std::string name = i < static_cast<int>(names.size()) ? std::string(names[i]) : "";
+            const std::string name = i < static_cast<int>(names.size()) ? names[i] : "";
             std::printf("%2d  %-20s %.9g\n", i, name.c_str(), device->getParameter(i));
         }
         device->destroy(1);
@@ -186,7 +195,19 @@ int main(int argc, char** argv) {
             device->destroy(1);
             return fail("cannot read block " + o.block);
         }
-        device->loadParameters(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        // The song check's rules for a device block, so that a block refused in a song is
+        // refused here too.
+        const auto* block = reinterpret_cast<const uint8_t*>(bytes.data());
+        DeviceBlockCheck blockCheck;
+        if (!checkDeviceBlock(static_cast<int>(o.type), block, bytes.size(), &blockCheck)) {
+            device->destroy(1);
+            return fail(
+                o.block + ": " +
+                (blockCheck.fault == DeviceBlockCheck::kBadValue
+                     ? "byte " + std::to_string(blockCheck.offset) + ": expected a normalised parameter value of 0 to 1"
+                     : std::string(sampler_block::faultText(blockCheck.samplerFault))));
+        }
+        device->loadParameters(block, static_cast<int>(bytes.size()));
     }
     for (const std::string& set : o.sets) {
         const std::string error = applySet(device, static_cast<int>(o.type), set);

@@ -1,22 +1,29 @@
 // Parameter names and defaults, taken from the devices themselves.
 #include "device_parameters/device_parameters.h"
 
-#include <iterator>
+#include <cstring>
 
 #include "synth/device_factory.h"
-#include "synth/sampler.h"
-#include "synth/stereo_delay.h"
-#include "synth/synth_instrument.h"
 
 std::vector<std::string> deviceParameterNames(int type) {
-    switch (type) {
-        case kSynthInstrumentType:
-            return {std::begin(SynthInstrument::kParameterNames), std::end(SynthInstrument::kParameterNames)};
-        case kStereoDelayType:
-            return {std::begin(StereoDelay::kParameterNames), std::end(StereoDelay::kParameterNames)};
-        case kSamplerType: return {std::begin(Sampler::kParameterNames), std::end(Sampler::kParameterNames)};
-        default: return {};
-    }
+    const DeviceKind* kind = deviceKind(type);
+    if (kind == nullptr) return {};
+    return {kind->parameterNames, kind->parameterNames + kind->parameterCount};
+}
+
+namespace {
+
+bool endsWith(const std::string& s, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+}  // namespace
+
+ParameterUnit parameterUnit(const std::string& name) {
+    if (endsWith(name, "attack") || endsWith(name, "decay") || endsWith(name, "release"))
+        return ParameterUnit::milliseconds;
+    return endsWith(name, "cutoff") ? ParameterUnit::hertz : ParameterUnit::none;
 }
 
 std::vector<float> deviceDefaults(int type) {
@@ -26,13 +33,4 @@ std::vector<float> deviceDefaults(int type) {
     for (size_t i = 0; i < values.size(); ++i) values[i] = device->getParameter(static_cast<int>(i));
     device->destroy(1);
     return values;
-}
-
-const char* deviceKindName(int type) {
-    switch (type) {
-        case kSynthInstrumentType: return "synth";
-        case kStereoDelayType: return "delay";
-        case kSamplerType: return "sampler";
-        default: return "";
-    }
 }

@@ -24,8 +24,9 @@ bool loadSong(const std::string& path, int workers, LoadedSong* loaded, std::str
         return false;
     }
     SongCheckResult result;
-    const SongSource source{DeviceFactory, reinterpret_cast<const uint8_t*>(loaded->bytes.data())};
-    Song* song = loadCheckedSong(source, loaded->bytes.size(), workers, &result);
+    const SongSource source{DeviceFactory, reinterpret_cast<const uint8_t*>(loaded->bytes.data()),
+                            loaded->bytes.size()};
+    Song* song = loadCheckedSong(source, workers, &result);
     if (song == nullptr) {
         *error = path + ": byte " + std::to_string(result.offset) +
                  (result.field ? std::string(", ") + result.field : "") + ": " + songCheckText(result.error);
@@ -33,20 +34,6 @@ bool loadSong(const std::string& path, int workers, LoadedSong* loaded, std::str
     }
     loaded->song.reset(song);
     return true;
-}
-
-std::vector<int> streamDeviceTypes(const uint8_t* bytes) {
-    auto u32 = [](const uint8_t* p) {
-        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-               static_cast<uint32_t>(p[3]) << 24;
-    };
-    std::vector<int> types(u32(bytes + 16));
-    const uint8_t* cursor = bytes + 20;
-    for (int& type : types) {
-        type = cursor[0];
-        cursor += 5 + u32(cursor + 1);
-    }
-    return types;
 }
 
 int64_t songFrames(const Song& song) {
@@ -58,6 +45,7 @@ double renderSong(Song& song, const char* what, std::vector<int16_t>* samples, R
     const int64_t total = frames * 2;
     samples->assign(static_cast<size_t>(total), 0);
     if (details != nullptr) {
+        details->deviceTypes.assign(song.deviceTypes, song.deviceTypes + song.deviceCount);
         details->tracks.assign(static_cast<size_t>(song.trackCount), {});
         for (TrackAudio& t : details->tracks) {
             t.left.resize(static_cast<size_t>(frames));
@@ -84,9 +72,9 @@ double renderSong(Song& song, const char* what, std::vector<int16_t>* samples, R
                     audio.left[first + static_cast<size_t>(i)] = song.tracks[t].buffers[0][i];
                     audio.right[first + static_cast<size_t>(i)] = song.tracks[t].buffers[1][i];
                 }
-            for (int32_t d = 0; d < song.deviceCount && static_cast<size_t>(d) < details->deviceTypes.size(); ++d) {
-                const int type = details->deviceTypes[static_cast<size_t>(d)];
-                if (type != kSynthInstrumentType && type != kSamplerType) continue;
+            for (int32_t d = 0; d < song.deviceCount; ++d) {
+                const DeviceKind* kind = deviceKind(song.deviceTypes[d]);
+                if (kind == nullptr || kind->role != kInstrument) continue;
                 const Instrument* instrument = static_cast<const Instrument*>(song.devices[d]);
                 int active = 0;
                 for (const Voice* v : instrument->voices) active += v != nullptr && v->active ? 1 : 0;

@@ -21,9 +21,6 @@ bool loadSong(const std::string& path, int workers, LoadedSong* loaded, std::str
 // The song's own length in frames: trunc(length x rate), computed in double.
 int64_t songFrames(const Song& song);
 
-// The device type codes of a stream, read from its device list.
-std::vector<int> streamDeviceTypes(const uint8_t* bytes);
-
 // One track's main pair as rendered, after its gain: left and right, a float each.
 struct TrackAudio {
     std::vector<float> left, right;
@@ -31,7 +28,7 @@ struct TrackAudio {
 
 // What a render can record besides the samples.
 struct RenderDetails {
-    std::vector<int> deviceTypes;    // in: the song's device types, to find its instruments
+    std::vector<int> deviceTypes;    // out: the song's device types
     std::vector<TrackAudio> tracks;  // out: each track's output, the master last
     std::vector<int> mostVoices;     // out: per device, the most voices sounding after a chunk
     double slowestChunkShare = 0;    // out: the costliest chunk's time over its duration

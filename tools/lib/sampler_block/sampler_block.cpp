@@ -1,69 +1,76 @@
-// Layout of the sampler block: G, Q, the wave-format record, the GSM data, the parameter
-// values and the total length, little-endian.
+// The sampler block as a file: the product's view and rules (synth/sampler_block_layout.h),
+// with the figures that break a rule in the reason.
 #include "sampler_block/sampler_block.h"
 
-#include <cstring>
-
-#include "file_io/little_endian.h"
+#include "runtime/little_endian.h"
+#include "synth/sampler_block_layout.h"
 
 namespace {
 
-using file_io::get16;
-using file_io::get32;
+using namespace sampler_block;
+
+uint32_t wordAt(std::string_view bytes, uint64_t at) {
+    return loadU32(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
+}
+uint16_t halfAt(std::string_view bytes, uint64_t at) {
+    return loadU16(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
+}
 
 void put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+    uint8_t word[4];
+    storeU32(word, v);
+    out.append(reinterpret_cast<const char*>(word), 4);
 }
 void put16(std::string& out, uint16_t v) {
-    out.push_back(static_cast<char>(v));
-    out.push_back(static_cast<char>(v >> 8));
+    uint8_t half[2];
+    storeU16(half, v);
+    out.append(reinterpret_cast<const char*>(half), 2);
 }
 
 }  // namespace
 
 bool parseSamplerBlock(std::string_view bytes, SamplerBlock& out, std::string& reason) {
     const uint64_t size = bytes.size();
-    if (size < 30) {
-        reason = "too short for a sampler block (" + std::to_string(size) + " bytes)";
-        return false;
+    const auto* block = reinterpret_cast<const uint8_t*>(bytes.data());
+    View view;
+    const Fault fault = check(block, size, &view);
+    // The rules are the song check's; the figures that break them are worth stating too.
+    switch (fault) {
+        case Fault::None: break;
+        case Fault::TooShort: reason = "too short for a sampler block (" + std::to_string(size) + " bytes)"; break;
+        case Fault::DoesNotFit:
+            reason = "its record (" + std::to_string(kRecordFixedBytes + halfAt(bytes, kRecordAt + kExtraSizeAt)) +
+                     " bytes) and G=" + std::to_string(wordAt(bytes, kGsmBytesAt)) + " do not fit in its " +
+                     std::to_string(size) + " bytes";
+            break;
+        case Fault::LengthWord:
+            reason = "its length word says " + std::to_string(wordAt(bytes, size - kLengthWordBytes)) +
+                     " bytes, but it has " + std::to_string(size);
+            break;
+        case Fault::PartialValue:
+            reason = "its parameter values (" + std::to_string(size - view.valuesAt - kLengthWordBytes) +
+                     " bytes) are not whole f32 values";
+            break;
+        case Fault::BadRate:
+            reason = "its record states " + std::to_string(wordAt(bytes, kRecordAt + kRateAt)) +
+                     " samples per second; a sample's rate lies in 8000 to 192000 Hz";
+            break;
+        default: reason = faultText(fault); break;
     }
-    if (size >= (1u << 31)) {
-        reason = "too large for a sampler block";
-        return false;
-    }
-    const uint32_t stated = get32(bytes, size - 4);
-    if (stated != size) {
-        reason = "its length word says " + std::to_string(stated) + " bytes, but it has " + std::to_string(size);
-        return false;
-    }
-    out.gsmBytes = get32(bytes, 0);
-    out.pcmBytes = get32(bytes, 4);
-    const uint16_t extraSize = get16(bytes, 24);
-    const uint64_t dataStart = 26 + static_cast<uint64_t>(extraSize);
-    const uint64_t valuesStart = dataStart + out.gsmBytes;
-    if (valuesStart + 4 > size) {
-        reason = "its record (" + std::to_string(18 + extraSize) + " bytes) and G=" + std::to_string(out.gsmBytes) +
-                 " do not fit in its " + std::to_string(size) + " bytes";
-        return false;
-    }
-    if ((size - valuesStart - 4) % 4 != 0) {
-        reason = "its parameter values (" + std::to_string(size - valuesStart - 4) + " bytes) are not whole f32 values";
-        return false;
-    }
-    out.formatTag = get16(bytes, 8);
-    out.channels = get16(bytes, 10);
-    out.samplesPerSecond = get32(bytes, 12);
-    out.averageBytesPerSecond = get32(bytes, 16);
-    out.blockAlign = get16(bytes, 20);
-    out.bitsPerSample = get16(bytes, 22);
-    out.extra = std::string(bytes.substr(26, extraSize));
-    out.record = bytes.substr(8, 18 + extraSize);
-    out.gsm = bytes.substr(dataStart, out.gsmBytes);
-    out.parameters.resize((size - valuesStart - 4) / 4);
-    for (size_t i = 0; i < out.parameters.size(); ++i) {
-        const uint32_t bits = get32(bytes, valuesStart + 4 * i);
-        std::memcpy(&out.parameters[i], &bits, 4);
-    }
+    if (fault != Fault::None) return false;
+    out.gsmBytes = view.gsmBytes;
+    out.pcmBytes = view.pcmBytes;
+    out.formatTag = halfAt(bytes, kRecordAt + kFormatTagAt);
+    out.channels = halfAt(bytes, kRecordAt + kChannelsAt);
+    out.samplesPerSecond = wordAt(bytes, kRecordAt + kRateAt);
+    out.averageBytesPerSecond = wordAt(bytes, kRecordAt + kAverageBytesAt);
+    out.blockAlign = halfAt(bytes, kRecordAt + kBlockAlignAt);
+    out.bitsPerSample = halfAt(bytes, kRecordAt + kBitsPerSampleAt);
+    out.record = bytes.substr(kRecordAt, view.recordBytes);
+    out.extra = std::string(out.record.substr(kRecordFixedBytes));
+    out.gsm = bytes.substr(kRecordAt + view.recordBytes, out.gsmBytes);
+    out.parameters.resize(view.valueCount);
+    for (size_t i = 0; i < out.parameters.size(); ++i) out.parameters[i] = loadF32(block + view.valuesAt + 4 * i);
     return true;
 }
 
@@ -72,20 +79,20 @@ std::string buildSamplerBlock(const std::vector<uint8_t>& gsm, uint32_t pcmBytes
     std::string out;
     put32(out, static_cast<uint32_t>(gsm.size()));
     put32(out, pcmBytes);
-    put16(out, 49);  // GSM 6.10
-    put16(out, 1);
+    put16(out, kGsm610Tag);
+    put16(out, 1);  // mono
     put32(out, rate);
-    put32(out, static_cast<uint32_t>(static_cast<uint64_t>(rate) * 65 / 320));  // bytes per second
-    put16(out, 65);
-    put16(out, 0);
-    put16(out, 2);
-    put16(out, 320);  // samples per block
+    put32(out, static_cast<uint32_t>(static_cast<uint64_t>(rate) * kGsmBlockBytes / kGsmBlockSamples));
+    put16(out, kGsmBlockBytes);
+    put16(out, 0);  // bits per sample: not one figure for GSM
+    put16(out, 2);  // the extra bytes: the samples per block
+    put16(out, kGsmBlockSamples);
     out.append(reinterpret_cast<const char*>(gsm.data()), gsm.size());
     for (float value : parameters) {
-        uint32_t bits;
-        std::memcpy(&bits, &value, 4);
-        put32(out, bits);
+        uint8_t word[4];
+        storeF32(word, value);
+        out.append(reinterpret_cast<const char*>(word), 4);
     }
-    put32(out, static_cast<uint32_t>(out.size() + 4));
+    put32(out, static_cast<uint32_t>(out.size() + kLengthWordBytes));
     return out;
 }

@@ -22,9 +22,10 @@ struct SamplerBlock {
     std::vector<float> parameters;  // K values
 };
 
-// Splits a block whose lengths agree: the trailing length word equals the size, the record
-// and G bytes fit, and the parameters fill the rest in whole f32 values. The views point
-// into `bytes`. On failure returns false with a one-line reason.
+// Splits a block that meets the rules the song check applies: the trailing length word
+// equals the size, the record and G bytes fit, the parameters fill the rest in whole f32
+// values and the record's rate lies in the song's range. The views point into `bytes`. On
+// failure returns false with a one-line reason.
 bool parseSamplerBlock(std::string_view bytes, SamplerBlock& out, std::string& reason);
 
 // A GSM 6.10 mono record (65-byte blocks of 320 samples) at `rate`, the data and the values.

@@ -3,26 +3,17 @@
 #include "song_source/song_compile.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "device_parameters/device_parameters.h"
 #include "file_io/file_io.h"
+#include "runtime/little_endian.h"
+#include "sampler_block/sampler_block.h"
 #include "song_source/song_events.h"
 #include "synth/curves.h"
 #include "synth/device_factory.h"
+#include "synth/sampler_block_layout.h"
 
 namespace {
-
-uint32_t readU32(const std::string& b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
-    return v;
-}
-
-bool endsWith(const std::string& s, const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
 
 // The normalised value of one setting: as written, or through the inverse of the time or
 // cutoff curve when given in ms or Hz.
@@ -30,14 +21,15 @@ bool settingValue(const song_source::ParameterSetting& p, float* value, std::str
     using Unit = song_source::ParameterSetting::Unit;
     double x = p.value;
     if (p.unit == Unit::milliseconds) {
-        if (!endsWith(p.name, "attack") && !endsWith(p.name, "decay") && !endsWith(p.name, "release")) {
+        if (parameterUnit(p.name) != ParameterUnit::milliseconds) {
             *why = "'" + p.name + "' is not a time: give it as 0..1";
             return false;
         }
         if (p.value < 1 || p.value > 5001) return *why = "times run from 1 to 5001 ms", false;
         x = TimeCurveInverse(static_cast<float>(p.value));
     } else if (p.unit == Unit::hertz) {
-        if (!endsWith(p.name, "cutoff")) return *why = "'" + p.name + "' is not a cutoff: give it as 0..1", false;
+        if (parameterUnit(p.name) != ParameterUnit::hertz)
+            return *why = "'" + p.name + "' is not a cutoff: give it as 0..1", false;
         if (p.value < 20 || p.value > 20000) return *why = "cutoffs run from 20 to 20000 Hz", false;
         x = CutoffCurveInverse(static_cast<float>(p.value));
     }
@@ -81,29 +73,22 @@ bool samplerBlock(const song_source::DeviceSpec& d, const std::string& blockDir,
         *error = "cannot read the sample block " + path + ": " + failure.reason;
         return false;
     }
-    if (bytes.size() < 30) return *error = path + " is too short for a sampler block", false;
-    const uint32_t gsmBytes = readU32(bytes, 0);
-    const uint32_t extra =
-        static_cast<uint8_t>(bytes[24]) | (static_cast<uint32_t>(static_cast<uint8_t>(bytes[25])) << 8);
-    const uint64_t sampleEnd = 26ull + extra + gsmBytes;
-    if (sampleEnd + 4 > bytes.size() || readU32(bytes, bytes.size() - 4) != bytes.size())
-        return *error = path + " is not a sampler block (sizes do not add up)", false;
-    block->assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(sampleEnd));
-    for (float v : values) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &v, 4);
-        for (int i = 0; i < 4; ++i) block->push_back(static_cast<uint8_t>(bits >> (8 * i)));
-    }
-    const uint32_t total = static_cast<uint32_t>(block->size() + 4);
-    for (int i = 0; i < 4; ++i) block->push_back(static_cast<uint8_t>(total >> (8 * i)));
+    SamplerBlock sample;
+    std::string why;
+    if (!parseSamplerBlock(bytes, sample, why)) return *error = path + ": " + why, false;
+    const size_t valuesAt = sampler_block::kRecordAt + sample.record.size() + sample.gsm.size();
+    block->assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(valuesAt));
+    block->resize(valuesAt + 4 * values.size() + sampler_block::kLengthWordBytes);
+    for (size_t i = 0; i < values.size(); ++i) storeF32(block->data() + valuesAt + 4 * i, values[i]);
+    storeU32(block->data() + block->size() - sampler_block::kLengthWordBytes, static_cast<uint32_t>(block->size()));
     return true;
 }
 
 }  // namespace
 
 bool compileSong(const song_source::SongSpec& spec, const std::string& fileName, const std::string& blockDir,
-                 song_writer::Song* song, std::string* error) {
-    *song = song_writer::Song{};
+                 song_writer::SongDraft* song, std::string* error) {
+    *song = song_writer::SongDraft{};
     song->tempo = static_cast<uint32_t>(spec.tempo);
     song->sampleRate = static_cast<uint32_t>(spec.sampleRate);
     song->lengthSeconds = spec.lengthSeconds;
@@ -111,7 +96,7 @@ bool compileSong(const song_source::SongSpec& spec, const std::string& fileName,
     for (const song_source::DeviceSpec& d : spec.devices) {
         std::vector<float> values;
         if (!deviceValues(d, fileName, &values, error)) return false;
-        song_writer::Device device;
+        song_writer::DeviceDraft device;
         device.type = static_cast<uint8_t>(d.type);
         if (d.type == kSamplerType) {
             if (!samplerBlock(d, blockDir, values, &device.block, error)) return false;
@@ -124,7 +109,7 @@ bool compileSong(const song_source::SongSpec& spec, const std::string& fileName,
     for (const song_source::PatternSpec& p : spec.patterns) {
         std::vector<song_source::FrameEvent> events;
         if (!song_source::patternEvents(spec, p, fileName, &events, error)) return false;
-        song_writer::Pattern pattern;
+        song_writer::PatternDraft pattern;
         uint32_t last = 0;
         for (const song_source::FrameEvent& e : events) {
             pattern.events.push_back(
@@ -135,7 +120,7 @@ bool compileSong(const song_source::SongSpec& spec, const std::string& fileName,
     }
 
     for (const song_source::TrackSpec& t : spec.tracks) {
-        song_writer::Track track;
+        song_writer::TrackDraft track;
         track.gain = t.gain;
         for (int source : t.inputs) track.inputs.push_back({static_cast<uint32_t>(source), 0, 1.0f});
         for (int device : t.chain) track.chain.push_back(static_cast<uint32_t>(device));

@@ -9,4 +9,4 @@
 // Sampler blocks are read from `blockDir`/NAME.blk and keep their sample; their parameter
 // values are replaced by the source's. Fails with "FILE:LINE: ..." or a file's problem.
 bool compileSong(const song_source::SongSpec& spec, const std::string& fileName, const std::string& blockDir,
-                 song_writer::Song* song, std::string* error);
+                 song_writer::SongDraft* song, std::string* error);

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "audio/song_check.h"
 #include "song_source/note_names.h"
+#include "synth/device_kinds.h"
+#include "synth/rate_and_tempo.h"
 
 namespace song_source {
 
@@ -81,11 +84,12 @@ struct Parser {
         if (w.size() != 7 || w[1] != "tempo" || w[3] != "rate" || w[5] != "length")
             return fail("expected 'song tempo BPM rate HZ length SECONDS'");
         long tempo = 0, rate = 0;
-        if (!intIn(w[2], 1, 1000, "the tempo", &tempo) || !intIn(w[4], 1000, 384000, "the sample rate", &rate))
+        if (!intIn(w[2], kMinTempo, kMaxTempo, "the tempo", &tempo) ||
+            !intIn(w[4], kMinSampleRate, kMaxSampleRate, "the sample rate", &rate))
             return false;
         double length = 0;
         std::string rest;
-        if (!parseDouble(w[6], &length, &rest) || !rest.empty() || length <= 0 || length > 3600)
+        if (!parseDouble(w[6], &length, &rest) || !rest.empty() || length <= 0 || length > kMaxSongSeconds)
             return fail("the length must be a number of seconds in (0, 3600], not '" + w[6] + "'");
         song->tempo = static_cast<int>(tempo);
         song->sampleRate = static_cast<int>(rate);
@@ -100,16 +104,14 @@ struct Parser {
         DeviceSpec d;
         d.name = w[1];
         d.line = line;
-        if (w[2] == "synth" && w.size() == 3)
-            d.type = 1;
-        else if (w[2] == "delay" && w.size() == 3)
-            d.type = 6;
-        else if (w[2] == "sampler" && w.size() == 4)
-            d.type = 12, d.sample = w[3];
-        else if (w[2] == "sampler")
-            return fail("a sampler names its sample: 'device NAME sampler SAMPLE'");
-        else
-            return fail("unknown device kind '" + w[2] + "' (synth, delay or sampler)");
+        const DeviceKind* kind = deviceKindNamed(w[2].c_str());
+        if (kind == nullptr) return fail("unknown device kind '" + w[2] + "' (synth, delay or sampler)");
+        // A sampler, and only a sampler, names the block of its sample.
+        const bool sampler = kind->type == kSamplerType;
+        if (sampler && w.size() != 4) return fail("a sampler names its sample: 'device NAME sampler SAMPLE'");
+        if (!sampler && w.size() != 3) return fail("expected 'device NAME " + w[2] + "'");
+        d.type = kind->type;
+        if (sampler) d.sample = w[3];
         song->devices.push_back(d);
         return true;
     }
@@ -368,6 +370,14 @@ struct Parser {
         if (block == "phrase") closePhrase();
         if (!sawSong) return fail("no 'song tempo BPM rate HZ length SECONDS' line");
         if (song->tracks.empty()) return fail("no tracks: the last track is the master");
+        // The song check's limits on what a song may cost to render.
+        if (song->tracks.size() > kMaxTracks)
+            return fail(std::to_string(song->tracks.size()) + " tracks; a song holds at most " +
+                        std::to_string(kMaxTracks));
+        if (song->lengthSeconds * static_cast<double>(song->tracks.size()) > kMaxTrackSeconds)
+            return fail("a length of " + std::to_string(song->lengthSeconds) + " s times " +
+                        std::to_string(song->tracks.size()) + " tracks passes " +
+                        std::to_string(static_cast<int>(kMaxTrackSeconds)) + " track-seconds of rendering");
         return true;
     }
 };

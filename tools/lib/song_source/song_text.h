@@ -38,7 +38,7 @@ struct ParameterSetting {
 
 struct DeviceSpec {
     std::string name;
-    int type = 0;        // the factory's type code: 1 synth, 6 delay, 12 sampler
+    int type = 0;        // a type code of synth/device_kinds.h
     std::string sample;  // samplers: the sample block's name
     std::vector<ParameterSetting> parameters;
     int line = 0;

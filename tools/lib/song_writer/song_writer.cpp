@@ -1,8 +1,9 @@
-// Serialisation of a described song into the stream format.
+// Serialisation of a described song into the stream, in the order of audio/song_stream.h.
 #include "song_writer/song_writer.h"
 
 #include <algorithm>
-#include <bit>
+
+#include "runtime/little_endian.h"
 
 namespace song_writer {
 
@@ -10,36 +11,34 @@ namespace {
 
 struct Out {
     std::vector<uint8_t> bytes;
+    uint8_t* grow(size_t n) {
+        bytes.resize(bytes.size() + n);
+        return bytes.data() + bytes.size() - n;
+    }
     void u8(uint8_t v) { bytes.push_back(v); }
-    void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
-    void f64(double v) {
-        const uint64_t bits = std::bit_cast<uint64_t>(v);
-        u32(static_cast<uint32_t>(bits));
-        u32(static_cast<uint32_t>(bits >> 32));
-    }
+    void u32(uint32_t v) { storeU32(grow(4), v); }
+    void f32(float v) { storeF32(grow(4), v); }
+    void f64(double v) { storeF64(grow(8), v); }
     void count(size_t n) { u32(static_cast<uint32_t>(n)); }
 };
 
 }  // namespace
 
-std::vector<uint8_t> write(const Song& song) {
+std::vector<uint8_t> write(const SongDraft& song) {
     Out o;
     o.u32(song.tempo);
     o.u32(song.sampleRate);
     o.f64(song.lengthSeconds);
     o.count(song.devices.size());
-    for (const Device& d : song.devices) {
+    for (const DeviceDraft& d : song.devices) {
         o.u8(d.type);
         o.count(d.block.size());
         o.bytes.insert(o.bytes.end(), d.block.begin(), d.block.end());
     }
     o.count(song.patterns.size());
-    for (const Pattern& p : song.patterns) {
+    for (const PatternDraft& p : song.patterns) {
         o.count(p.events.size());
-        for (const Event& e : p.events) {
+        for (const EventDraft& e : p.events) {
             o.u32(e.delta);
             if (e.off) {
                 o.u8(static_cast<uint8_t>(0x80 | (e.note & 0x7F)));
@@ -50,10 +49,10 @@ std::vector<uint8_t> write(const Song& song) {
         }
     }
     o.count(song.tracks.size());
-    for (const Track& t : song.tracks) {
+    for (const TrackDraft& t : song.tracks) {
         o.f32(t.gain);
         o.count(t.inputs.size());
-        for (const Input& i : t.inputs) {
+        for (const InputDraft& i : t.inputs) {
             o.u32(i.source);
             o.u32(i.channelPair);
             o.f32(i.gain);
@@ -62,11 +61,11 @@ std::vector<uint8_t> write(const Song& song) {
         for (uint32_t d : t.chain) o.u32(d);
         o.u32(t.pattern);
         o.count(t.lanes.size());
-        for (const Lane& l : t.lanes) {
+        for (const LaneDraft& l : t.lanes) {
             o.u32(l.position);
             o.u32(l.parameter);
             o.count(l.points.size());
-            for (const Point& p : l.points) {
+            for (const PointDraft& p : l.points) {
                 o.u32(p.delta);
                 o.u8(p.value);
             }
@@ -82,25 +81,25 @@ std::vector<uint8_t> genericBlock(const std::vector<float>& values) {
     return o.bytes;
 }
 
-Pattern patternOf(const std::vector<Note>& notes) {
+PatternDraft patternOf(const std::vector<Note>& notes) {
     struct Timed {
         uint32_t time;
         int order;  // offs (0) before ons (1) at one frame
         size_t index;
-        Event event;
+        EventDraft event;
     };
     std::vector<Timed> timed;
     for (size_t i = 0; i < notes.size(); ++i) {
         const Note& n = notes[i];
-        timed.push_back({n.start, 1, i, Event{0, n.note, false, n.velocity}});
-        timed.push_back({n.start + n.length, 0, i, Event{0, n.note, true, 0}});
+        timed.push_back({n.start, 1, i, EventDraft{0, n.note, false, n.velocity}});
+        timed.push_back({n.start + n.length, 0, i, EventDraft{0, n.note, true, 0}});
     }
     std::stable_sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) {
         if (a.time != b.time) return a.time < b.time;
         if (a.order != b.order) return a.order < b.order;
         return a.index < b.index;
     });
-    Pattern p;
+    PatternDraft p;
     uint32_t last = 0;
     for (Timed& t : timed) {
         t.event.delta = t.time - last;

@@ -1,5 +1,6 @@
-// The one writer of the song byte stream: a song described field by field, written out
-// exactly as given (no checks), for the song compiler, the tests and the benchmarks.
+// The one writer of the song byte stream: a song drafted field by field (SongDraft and its
+// parts, in the order of audio/song_stream.h), written out exactly as given (no checks), for
+// the song compiler, the tests and the benchmarks.
 #pragma once
 
 #include <cstdint>
@@ -7,54 +8,62 @@
 
 namespace song_writer {
 
-struct Device {
-    uint8_t type = 0;            // factory type code: 1 synth, 6 delay, 12 sampler
+struct DeviceDraft {
+    uint8_t type = 0;            // a type code of synth/device_kinds.h
     std::vector<uint8_t> block;  // the saved block, written after its u32 size
+    bool operator==(const DeviceDraft&) const = default;
 };
 
-struct Event {
+struct EventDraft {
     uint32_t delta = 0;  // frames since the previous event of the pattern
     uint8_t note = 0;    // 0..127
     bool off = false;    // a note off carries no velocity byte
     uint8_t velocity = 100;
+    bool operator==(const EventDraft&) const = default;
 };
 
-struct Pattern {
-    std::vector<Event> events;
+struct PatternDraft {
+    std::vector<EventDraft> events;
+    bool operator==(const PatternDraft&) const = default;
 };
 
-struct Input {
+struct InputDraft {
     uint32_t source = 0;       // track index
     uint32_t channelPair = 0;  // 0 main pair, 2 second pair
     float gain = 1.0f;
+    bool operator==(const InputDraft&) const = default;
 };
 
-struct Point {
+struct PointDraft {
     uint32_t delta = 0;  // frames since the previous point of the lane
     uint8_t value = 0;   // v / 255
+    bool operator==(const PointDraft&) const = default;
 };
 
-struct Lane {
+struct LaneDraft {
     uint32_t position = 0;   // entry of the track's chain
     uint32_t parameter = 0;  // parameter index of that device
-    std::vector<Point> points;
+    std::vector<PointDraft> points;
+    bool operator==(const LaneDraft&) const = default;
 };
 
-struct Track {
+struct TrackDraft {
     float gain = 1.0f;
-    std::vector<Input> inputs;
+    std::vector<InputDraft> inputs;
     std::vector<uint32_t> chain;  // device indices
     uint32_t pattern = 0;
-    std::vector<Lane> lanes;
+    std::vector<LaneDraft> lanes;
+    bool operator==(const TrackDraft&) const = default;
 };
 
-struct Song {
+struct SongDraft {
     uint32_t tempo = 120;
     uint32_t sampleRate = 44100;
     double lengthSeconds = 0.0;
-    std::vector<Device> devices;
-    std::vector<Pattern> patterns;
-    std::vector<Track> tracks;  // the last is the master
+    std::vector<DeviceDraft> devices;
+    std::vector<PatternDraft> patterns;
+    std::vector<TrackDraft> tracks;  // the last is the master
+    bool operator==(const SongDraft&) const = default;
 };
 
 // A note with absolute times, for building patterns.
@@ -66,13 +75,13 @@ struct Note {
 };
 
 // The stream's bytes, little-endian, items unaligned and in the stream's order.
-std::vector<uint8_t> write(const Song& song);
+std::vector<uint8_t> write(const SongDraft& song);
 
 // The generic device block: the values as f32 in index order, then the block length.
 std::vector<uint8_t> genericBlock(const std::vector<float>& values);
 
 // Note ons and offs in time order as delta-coded events. At one frame, offs come before
 // ons, and otherwise events keep the order of `notes`.
-Pattern patternOf(const std::vector<Note>& notes);
+PatternDraft patternOf(const std::vector<Note>& notes);
 
 }  // namespace song_writer

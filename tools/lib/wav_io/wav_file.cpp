@@ -4,21 +4,22 @@
 #include <bit>
 
 #include "file_io/file_io.h"
-#include "file_io/little_endian.h"
+#include "runtime/little_endian.h"
 
 namespace wav_io {
 
 namespace {
 
-using file_io::get16;
-using file_io::get32;
+uint16_t get16(std::string_view b, size_t at) { return loadU16(reinterpret_cast<const uint8_t*>(b.data()) + at); }
+uint32_t get32(std::string_view b, size_t at) { return loadU32(reinterpret_cast<const uint8_t*>(b.data()) + at); }
 
 void put32(char*& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) *out++ = static_cast<char>(v >> (8 * i));
+    storeU32(reinterpret_cast<uint8_t*>(out), v);
+    out += 4;
 }
 void put16(char*& out, uint16_t v) {
-    *out++ = static_cast<char>(v);
-    *out++ = static_cast<char>(v >> 8);
+    storeU16(reinterpret_cast<uint8_t*>(out), v);
+    out += 2;
 }
 void put(char*& out, const char (&tag)[5]) {
     for (int i = 0; i < 4; ++i) *out++ = tag[i];

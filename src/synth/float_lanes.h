@@ -1,0 +1,39 @@
+// The one door to the SSE2 intrinsics. Where the target has them (every x86-64 compiler),
+// VEXLIT_SSE2 is 1 and Float4 is four float lanes of an SSE2 register, with the arithmetic
+// the voices' steps are written in, so that one template serves a float and four lanes
+// alike. Elsewhere VEXLIT_SSE2 is 0: the code that works in lanes steps aside and the
+// scalar forms, which give the same bits, do the work.
+#pragma once
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define VEXLIT_SSE2 1
+#include <emmintrin.h>
+#else
+#define VEXLIT_SSE2 0
+#endif
+
+#if VEXLIT_SSE2
+
+struct Float4 {
+    __m128 v;
+
+    Float4() = default;
+    [[gnu::always_inline]] Float4(__m128 lanes) : v(lanes) {}  // NOLINT: the register is the value
+    [[gnu::always_inline]] explicit Float4(float all) : v(_mm_set1_ps(all)) {}
+};
+
+[[gnu::always_inline]] inline Float4 operator+(Float4 a, Float4 b) { return _mm_add_ps(a.v, b.v); }
+[[gnu::always_inline]] inline Float4 operator-(Float4 a, Float4 b) { return _mm_sub_ps(a.v, b.v); }
+[[gnu::always_inline]] inline Float4 operator*(Float4 a, Float4 b) { return _mm_mul_ps(a.v, b.v); }
+[[gnu::always_inline]] inline Float4 operator/(Float4 a, Float4 b) { return _mm_div_ps(a.v, b.v); }
+
+// Each lane of `yes` where the mask's lane is all ones, else of `no`.
+[[gnu::always_inline]] inline __m128 select(__m128 mask, __m128 yes, __m128 no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+
+[[gnu::always_inline]] inline __m128d select(__m128d mask, __m128d yes, __m128d no) {
+    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+}
+
+#endif
