@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "device_parameters/device_parameters.h"
-#include "file_io/file_io.h"
+#include "file_io/input_file.h"
 #include "song_source/song_events.h"
 #include "synth/curves.h"
 #include "synth/device_factory.h"
@@ -76,11 +76,7 @@ bool samplerBlock(const song_source::DeviceSpec& d, const std::string& blockDir,
                   std::vector<uint8_t>* block, std::string* error) {
     const std::string path = blockDir + "/" + d.sample + ".blk";
     std::string bytes;
-    file_io::Failure failure;
-    if (!file_io::readFile(path, bytes, failure)) {
-        *error = "cannot read the sample block " + path + ": " + failure.reason;
-        return false;
-    }
+    if (!file_io::readInput(path, file_io::Input::samplerBlock, bytes, *error)) return false;
     if (bytes.size() < 30) return *error = path + " is too short for a sampler block", false;
     const uint32_t gsmBytes = readU32(bytes, 0);
     const uint32_t extra =
