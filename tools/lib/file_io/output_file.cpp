@@ -72,23 +72,25 @@ bool planOutput(const std::string& path, OutputPlan& plan, std::string& error) {
         plan.target = path;
         return checkFolder(path, path, error);
     }
-    if (S_ISLNK(info.st_mode)) {
-        if (stat(path.c_str(), &info) != 0) {
-            if (errno == ENOENT) return refuse(path, "it is a link to a file that does not exist", error);
-            return refuse(path, std::strerror(errno), error);
-        }
-        char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved) == nullptr) return refuse(path, std::strerror(errno), error);
-        plan.target = resolved;
-    } else {
-        plan.target = path;
+    const bool link = S_ISLNK(info.st_mode);
+    if (link && stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return refuse(path, "it is a link to a file that does not exist", error);
+        return refuse(path, std::strerror(errno), error);
     }
+    // A device or FIFO is opened through the user's path: /dev/stdout may lead to a pipe that
+    // has no name to resolve.
     if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
         plan.straight = true;
         return true;
     }
     if (S_ISDIR(info.st_mode)) return refuse(path, std::strerror(EISDIR), error);
     if (!S_ISREG(info.st_mode)) return refuse(path, "it is neither a file, a character device nor a FIFO", error);
+    plan.target = path;
+    if (link) {
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved) == nullptr) return refuse(path, std::strerror(errno), error);
+        plan.target = resolved;
+    }
     if (access(plan.target.c_str(), W_OK) != 0) return refuse(path, std::strerror(errno), error);
     plan.exists = true;
     plan.mode = info.st_mode & 07777;
