@@ -144,5 +144,6 @@ int main(int argc, char** argv) {
     if (command == "render") return render(o);
     if (command == "dump") return dump(o);
     if (command == "export") return exportSong(o);
+    if (o.docs.empty()) return command_line::usageError(kTool, "report needs --docs DIR");
     return writeReport(o.workers, o.docs);
 }
