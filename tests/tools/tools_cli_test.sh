@@ -211,7 +211,7 @@ writers_part() {
         only "$full" filler
     fi
     [ -n "$full" ] || echo "writers: no full disk to write to (mounting a small tmpfs needs root)"
-    echo "writers: links, devices, FIFOs, folders, full and read-only disks as expected in every writer"
+    echo "writers: links, devices, FIFOs, folders${full:+, a full disk} and a read-only folder as expected in every writer"
 }
 
 readers() {
