@@ -211,7 +211,8 @@ writers_part() {
         only "$full" filler
     fi
     [ -n "$full" ] || echo "writers: no full disk to write to (mounting a small tmpfs needs root)"
-    echo "writers: links, devices, FIFOs, folders${full:+, a full disk} and a read-only folder as expected in every writer"
+    [ -n "$readonly" ] || echo "writers: no read-only folder (the read-only mount failed)"
+    echo "writers: links, devices, FIFOs, folders${full:+, a full disk}${readonly:+, a read-only folder} as expected in every writer"
 }
 
 readers() {
