@@ -5,7 +5,7 @@
 set -u
 capture=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Each bad call: a failure (exit 1, one line) or a usage error (exit 2, one line and then the
@@ -142,4 +142,17 @@ if command -v ffmpeg >/dev/null; then
     done
 fi
 [ -e "$work/names/INJECTED" ] || [ -e INJECTED ] && fail "a name ran as a command"
+
+# A disk that fills while ffmpeg writes: ffmpeg meets it only at the trailer, and the capture
+# must not take the truncated file for a video. Needs root to mount the small tmpfs.
+if command -v ffmpeg >/dev/null && mkdir "$work/full" && mount -t tmpfs -o size=8k tmpfs "$work/full" 2>/dev/null; then
+    "$capture" --size 640x360 --from 10 --to 14 --fps 30 --no-audio -o "$work/full/v.mp4" 2>"$work/err"
+    code=$?
+    [ $code -eq 1 ] && grep -q "^vexlit-capture: cannot encode $work/full/v.mp4: .*No space left on device" "$work/err" ||
+        fail "a video onto a full disk: $code $(cat "$work/err")"
+    grep -q '\.v\.mp4\.' "$work/err" && fail "the message names the temporary file: $(cat "$work/err")"
+    [ -z "$(ls -A "$work/full")" ] || fail "a full disk kept $(ls -A "$work/full")"
+else
+    echo "capture CLI: no full disk to encode onto (mounting a small tmpfs needs root)"
+fi
 echo "capture CLI: errors, still, rows, sheet, video, names, early stops and signals as expected"

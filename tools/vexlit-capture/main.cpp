@@ -228,10 +228,11 @@ bool video(ShowCapture& capture, const Options& options, const file_io::OutputPl
     char size[32], rate[32];
     std::snprintf(size, sizeof size, "%ux%u", options.width, options.height);
     std::snprintf(rate, sizeof rate, "%.6f", *options.fps);
-    // "file:" keeps ffmpeg from reading a protocol or an option into the names.
-    std::vector<std::string> arguments = {ffmpeg,       "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-                                          "-f",         "rawvideo", "-pix_fmt",     "rgba",      "-s",    size,
-                                          "-framerate", rate,       "-i",           "pipe:0"};
+    // "file:" keeps ffmpeg from reading a protocol or an option into the names. Without
+    // -xerror ffmpeg can meet a full disk at the trailer and still exit 0.
+    std::vector<std::string> arguments = {ffmpeg, "-xerror",    "-nostdin", "-hide_banner", "-loglevel", "error",
+                                          "-y",   "-f",         "rawvideo", "-pix_fmt",     "rgba",      "-s",
+                                          size,   "-framerate", rate,       "-i",           "pipe:0"};
     if (options.audio) arguments.insert(arguments.end(), {"-i", "file:" + soundtrack.temporary()});
     arguments.insert(arguments.end(),
                      {"-vf", "vflip", "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p"});
@@ -253,6 +254,10 @@ bool video(ShowCapture& capture, const Options& options, const file_io::OutputPl
     const bool encodedAll = encoder.finish(error);
     file_io::watchChild(0);
     if (!encodedAll) {
+        // ffmpeg names the temporary file; the user knows only the output's name.
+        const std::string temporary = "file:" + encoded.temporary();
+        for (size_t at = error.find(temporary); at != std::string::npos; at = error.find(temporary))
+            error.replace(at, temporary.size(), options.out);
         error = "cannot encode " + options.out + ": " + error;
         return false;
     }
