@@ -210,6 +210,21 @@ writers_part() {
             fail "render onto a full disk: $code $(cat "$work/err")"
         only "$full" filler
     fi
+    # Interrupted mid-render: the signal ends the tool as it would have, and nothing is left.
+    for signal in INT TERM; do
+        rm -rf "$work/w" && mkdir "$work/w"
+        # Job control, so that the background job does not start with SIGINT ignored.
+        set -m
+        "$(tool vexlit-audio)" render -o "$work/w/song.wav" 2>/dev/null &
+        local pid=$!
+        set +m
+        sleep 0.5
+        kill -$signal $pid
+        wait $pid
+        code=$?
+        [ $code -eq $((128 + $(kill -l $signal))) ] || fail "SIG$signal ended the render with $code"
+        only "$work/w"
+    done
     [ -n "$full" ] || echo "writers: no full disk to write to (mounting a small tmpfs needs root)"
     [ -n "$readonly" ] || echo "writers: no read-only folder (the read-only mount failed)"
     echo "writers: links, devices, FIFOs, folders${full:+, a full disk}${readonly:+, a read-only folder} as expected in every writer"
