@@ -123,9 +123,12 @@ if command -v ffmpeg >/dev/null; then
     # both temporary files go.
     for signal in INT TERM; do
         printf '#!/bin/sh\necho $$ >"%s"\nexec sleep 60\n' "$work/fake.pid" >"$work/fake/ffmpeg"
+        # Job control, so that the background job does not start with SIGINT ignored.
+        set -m
         PATH="$work/fake:$PATH" "$capture" --size 320x180 --from 10 --to 12 --fps 30 -o "$work/early/v.mp4" \
             2>/dev/null &
         pid=$!
+        set +m
         for _ in $(seq 100); do
             [ "$(ls -A "$work/early" | wc -l)" -eq 2 ] && [ -s "$work/fake.pid" ] && break
             sleep 0.1
@@ -140,6 +143,19 @@ if command -v ffmpeg >/dev/null; then
         kill -0 "$(cat "$work/fake.pid")" 2>/dev/null && fail "SIG$signal left the encoder running"
         rm -f "$work/fake.pid"
     done
+    # A background job without job control starts with SIGINT ignored, and so it stays.
+    PATH="$work/fake:$PATH" "$capture" --size 320x180 --from 10 --to 12 --fps 30 -o "$work/early/v.mp4" 2>/dev/null &
+    pid=$!
+    for _ in $(seq 100); do
+        [ "$(ls -A "$work/early" | wc -l)" -eq 2 ] && [ -s "$work/fake.pid" ] && break
+        sleep 0.1
+    done
+    kill -INT $pid
+    sleep 0.3
+    kill -0 $pid 2>/dev/null || fail "an ignored SIGINT ended the capture"
+    kill -TERM $pid
+    wait $pid
+    [ -z "$(ls -A "$work/early")" ] || fail "SIGTERM after an ignored SIGINT left $(ls -A "$work/early")"
 fi
 [ -e "$work/names/INJECTED" ] || [ -e INJECTED ] && fail "a name ran as a command"
 
