@@ -5,18 +5,23 @@
 set -u
 capture=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Each bad call: non-zero exit, exactly one line on stderr, no output file of any name.
+# Each bad call: a failure (exit 1, one line) or a usage error (exit 2, one line and then the
+# usage), the line naming the tool, and no output file of any name, hidden ones included.
 bad() {
     local out=$1
     shift
     "$capture" "$@" >/dev/null 2>"$work/err"
     local code=$?
-    [ $code -ne 0 ] || fail "'$*' exited 0"
-    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$*' printed: $(cat "$work/err")"
-    ls "$work" | grep -v '^err$' | grep -q "$(basename "$out")" && fail "'$*' left $(ls "$work")"
+    case $code in
+    1) [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$*' printed: $(cat "$work/err")" ;;
+    2) sed -n 2p "$work/err" | grep -q '^usage: ' || fail "'$*' gave no usage: $(cat "$work/err")" ;;
+    *) fail "'$*' exited $code: $(cat "$work/err")" ;;
+    esac
+    head -1 "$work/err" | grep -q '^vexlit-capture: ' || fail "'$*' printed: $(cat "$work/err")"
+    ls -A "$work" | grep -v '^err$' | grep -q "$(basename "$out")" && fail "'$*' left $(ls -A "$work")"
     return 0
 }
 bad "$work/a.png" --size 0x720 --time 1 --out "$work/a.png"
@@ -33,6 +38,10 @@ bad "$work/s.png" --sheet --step 0 --out "$work/s.png"
 bad "$work/v.mp4" --from 10 --to 5 --fps 30 --out "$work/v.mp4"
 bad "$work/v.mp4" --from 0 --to 1 --fps 0 --out "$work/v.mp4"
 bad "$work/v.mp4" --size 16x16 --from 0.01 --to 0.02 --fps 1 --out "$work/v.mp4"
+bad "$work/odd.mp4" --size 641x361 --from 10 --to 10.2 --fps 10 -o "$work/odd.mp4"
+bad "$work/x.mp4" --from 10 --to 10.2 --fps 10 -o "$work/$(printf 'x%.0s' {1..1011}).mp4"
+grep -q 'File name too long' "$work/err" || fail "no reason for the long name: $(cat "$work/err")"
+bad "$work/x.mp4" --from 10 --to 10.2 --fps 10 -o /dev/null
 # A driver without GLSL 4.30 cannot run the shaders: the tool says so instead of drawing black.
 MESA_GL_VERSION_OVERRIDE=4.3COMPAT MESA_GLSL_VERSION_OVERRIDE=420 bad "$work/a.png" --time 1 --out "$work/a.png"
 grep -q 'GLSL 4.30' "$work/err" || fail "no word of the old GLSL: $(cat "$work/err")"
@@ -62,7 +71,7 @@ if command -v ffmpeg >/dev/null; then
     "$capture" --size 160x90 --from 1 --to 2 --fps 10 --out "$work/v.mp4" 2>/dev/null || fail "video"
     frames=$(ffprobe -v error -select_streams v -count_frames -show_entries stream=nb_read_frames,width,height -of csv=p=0 "$work/v.mp4")
     [ "$frames" = "160,90,11" ] || fail "video stream $frames, expected 160,90,11"
-    ls "$work" | grep -q part && fail "a temporary file was left: $(ls "$work")"
+    ls -A "$work" | grep -q '^\.' && fail "a temporary file was left: $(ls -A "$work")"
 
     # The soundtrack: the song as heard at the frames' times, the same bytes every run.
     "$capture" --size 32x18 --from 15 --to 17 --fps 10 --out "$work/s1.mp4" 2>/dev/null || fail "video with sound"
@@ -78,6 +87,88 @@ if command -v ffmpeg >/dev/null; then
     "$capture" --size 32x18 --from 15 --to 17 --fps 10 --no-audio --out "$work/n.mp4" 2>/dev/null || fail "--no-audio"
     [ "$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$work/n.mp4")" = "video" ] ||
         fail "--no-audio video carries sound"
-    ls "$work" | grep -q part && fail "a temporary file was left: $(ls "$work")"
+    ls -A "$work" | grep -q '^\.' && fail "a temporary file was left: $(ls -A "$work")"
 fi
-echo "capture CLI: errors, still, rows, sheet and video as expected"
+if command -v ffmpeg >/dev/null; then
+    # Names a shell would read as commands, quotes, options or protocols are only names.
+    mkdir "$work/names"
+    names=("x';touch INJECTED;'.mp4" "it's.mp4" "-lead.mp4" 'a b$(touch INJECTED).mp4' $'new\nline.mp4'
+        'pipe:x.mp4' '|cat.mp4' '"; touch INJECTED; ".mp4')
+    for name in "${names[@]}"; do
+        (cd "$work/names" && "$capture" --size 32x18 --from 10 --to 10.2 --fps 10 -o "$name" 2>"$work/err") ||
+            fail "video named '$name': $(cat "$work/err")"
+        [ -s "$work/names/$name" ] || fail "no video named '$name': $(ls -A "$work/names")"
+    done
+    shopt -s nullglob dotglob
+    made=("$work/names"/*)
+    shopt -u nullglob dotglob
+    [ "${#made[@]}" -eq "${#names[@]}" ] || fail "names made more files: $(ls -A "$work/names")"
+
+    # An encoder that stops early is reported in one line with its own last message, and its
+    # temporary files go; SIGPIPE does not end the capture.
+    mkdir "$work/fake" "$work/early"
+    printf '#!/bin/sh\necho "starting" >&2\necho "fake: cannot take these frames" >&2\nexit 3\n' >"$work/fake/ffmpeg"
+    chmod +x "$work/fake/ffmpeg"
+    for sound in --no-audio ""; do
+        PATH="$work/fake:$PATH" "$capture" --size 320x180 --from 10 --to 12 --fps 30 $sound -o "$work/early/v.mp4" \
+            2>"$work/err"
+        code=$?
+        [ $code -eq 1 ] || fail "an encoder that stopped early gave exit $code: $(cat "$work/err")"
+        [ "$(grep -v '^soundtrack: ' "$work/err")" = "vexlit-capture: cannot encode $work/early/v.mp4: $work/fake/ffmpeg exited with code 3: fake: cannot take these frames" ] ||
+            fail "early stop reported as: $(cat "$work/err")"
+        [ -z "$(ls -A "$work/early")" ] || fail "an early stop left $(ls -A "$work/early")"
+    done
+
+    # Interrupted mid-video, with the encoder waiting on its pipe: the encoder is ended and
+    # both temporary files go.
+    for signal in INT TERM; do
+        printf '#!/bin/sh\necho $$ >"%s"\nexec sleep 60\n' "$work/fake.pid" >"$work/fake/ffmpeg"
+        # Job control, so that the background job does not start with SIGINT ignored.
+        set -m
+        PATH="$work/fake:$PATH" "$capture" --size 320x180 --from 10 --to 12 --fps 30 -o "$work/early/v.mp4" \
+            2>/dev/null &
+        pid=$!
+        set +m
+        for _ in $(seq 100); do
+            [ "$(ls -A "$work/early" | wc -l)" -eq 2 ] && [ -s "$work/fake.pid" ] && break
+            sleep 0.1
+        done
+        [ "$(ls -A "$work/early" | wc -l)" -eq 2 ] || fail "no temporary video and soundtrack: $(ls -A "$work/early")"
+        sleep 0.2
+        kill -$signal $pid
+        wait $pid
+        code=$?
+        [ $code -eq $((128 + $(kill -l $signal))) ] || fail "SIG$signal ended the capture with $code"
+        [ -z "$(ls -A "$work/early")" ] || fail "SIG$signal left $(ls -A "$work/early")"
+        kill -0 "$(cat "$work/fake.pid")" 2>/dev/null && fail "SIG$signal left the encoder running"
+        rm -f "$work/fake.pid"
+    done
+    # A background job without job control starts with SIGINT ignored, and so it stays.
+    PATH="$work/fake:$PATH" "$capture" --size 320x180 --from 10 --to 12 --fps 30 -o "$work/early/v.mp4" 2>/dev/null &
+    pid=$!
+    for _ in $(seq 100); do
+        [ "$(ls -A "$work/early" | wc -l)" -eq 2 ] && [ -s "$work/fake.pid" ] && break
+        sleep 0.1
+    done
+    kill -INT $pid
+    sleep 0.3
+    kill -0 $pid 2>/dev/null || fail "an ignored SIGINT ended the capture"
+    kill -TERM $pid
+    wait $pid
+    [ -z "$(ls -A "$work/early")" ] || fail "SIGTERM after an ignored SIGINT left $(ls -A "$work/early")"
+fi
+[ -e "$work/names/INJECTED" ] || [ -e INJECTED ] && fail "a name ran as a command"
+
+# A disk that fills while ffmpeg writes: ffmpeg meets it only at the trailer, and the capture
+# must not take the truncated file for a video. Needs root to mount the small tmpfs.
+if command -v ffmpeg >/dev/null && mkdir "$work/full" && mount -t tmpfs -o size=8k tmpfs "$work/full" 2>/dev/null; then
+    "$capture" --size 640x360 --from 10 --to 14 --fps 30 --no-audio -o "$work/full/v.mp4" 2>"$work/err"
+    code=$?
+    [ $code -eq 1 ] && grep -q "^vexlit-capture: cannot encode $work/full/v.mp4: .*No space left on device" "$work/err" ||
+        fail "a video onto a full disk: $code $(cat "$work/err")"
+    grep -q '\.v\.mp4\.' "$work/err" && fail "the message names the temporary file: $(cat "$work/err")"
+    [ -z "$(ls -A "$work/full")" ] || fail "a full disk kept $(ls -A "$work/full")"
+else
+    echo "capture CLI: no full disk to encode onto (mounting a small tmpfs needs root)"
+fi
+echo "capture CLI: errors, still, rows, sheet, video, names, early stops and signals as expected"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,7 @@ struct BadCase {
 const BadCase kBadCases[] = {
     {"an assembly error", kBroken, "flash.tasm:2: unknown mnemonic 'PUSHH'"},
     {"a program that never ends", kEndless, "never ends: cut off after 5000 instructions at 16.000 s"},
+    {"a file left empty", "", "flash.tasm: the file is empty"},
 };
 
 TEST(ProgramReload, ABrokenOrEndlessSourceKeepsTheLastGoodProgram) {
@@ -156,6 +158,82 @@ TEST(ProgramReload, ABrokenOrEndlessSourceKeepsTheLastGoodProgram) {
         folder.write("flash.tasm", kRed);  // mended: picked up again
         ASSERT_EQ(pollSettled(reloader).size(), 1u);
         EXPECT_EQ(programOf(row), assembled(kRed));
+    }
+}
+
+TEST(ProgramReload, EachBrokenSourceStaysAProblemUntilItIsMended) {
+    Folder folder;
+    folder.write("dial.tasm", kRed);
+    folder.write("frame.tasm", kRed);
+    ShowEntry dial = rowRunning(kBuiltIn, 1, 16.0f, 17.0f);
+    ShowEntry frame = rowRunning(kBuiltIn, 1, 16.0f, 17.0f);
+    preview::ProgramReloader reloader(folder.path.string(), 5000);
+    reloader.watch("dial.tasm", &dial);
+    reloader.watch("frame.tasm", &frame);
+
+    folder.write("dial.tasm", kBroken);
+    ASSERT_EQ(pollSettled(reloader).size(), 1u);
+    ASSERT_EQ(reloader.problems().size(), 1u);
+    EXPECT_NE(reloader.problems()[0].find("dial.tasm:2:"), std::string::npos) << reloader.problems()[0];
+
+    // A good save of another source does not clear the first one's error.
+    folder.write("frame.tasm", kBlue);
+    const std::vector<preview::ReloadReport> saved = pollSettled(reloader);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_FALSE(saved[0].error) << saved[0].text;
+    ASSERT_EQ(reloader.problems().size(), 1u);
+    EXPECT_NE(reloader.problems()[0].find("dial.tasm:2:"), std::string::npos);
+
+    folder.write("frame.tasm", kEndless);
+    ASSERT_EQ(pollSettled(reloader).size(), 1u);
+    EXPECT_EQ(reloader.problems().size(), 2u);
+
+    folder.write("dial.tasm", kBlue);
+    ASSERT_EQ(pollSettled(reloader).size(), 1u);
+    ASSERT_EQ(reloader.problems().size(), 1u);
+    EXPECT_NE(reloader.problems()[0].find("frame.tasm"), std::string::npos) << reloader.problems()[0];
+    EXPECT_EQ(programOf(dial), assembled(kBlue));
+    EXPECT_EQ(programOf(frame), assembled(kBlue));
+}
+
+TEST(ProgramReload, ADeletedOrUnreadableSourceIsReportedOnceAndKeepsItsProgram) {
+    Folder folder;
+    folder.write("flash.tasm", kRed);
+    ShowEntry row = rowRunning(kBuiltIn, 1, 16.0f, 17.0f);
+    preview::ProgramReloader reloader(folder.path.string(), 5000);
+    reloader.watch("flash.tasm", &row);
+    folder.write("flash.tasm", kBlue);
+    ASSERT_EQ(pollSettled(reloader).size(), 1u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"deleted", [&] { fs::remove(folder.path / "flash.tasm"); }, "No such file or directory"},
+        {"a folder in its place", [&] { fs::create_directory(folder.path / "flash.tasm"); }, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder.path / "flash.tasm");
+        c.spoil();
+        const std::vector<preview::ReloadReport> reports = reloader.poll();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(reports[0].error);
+        EXPECT_EQ(reports[0].text, "cannot read " + (folder.path / "flash.tasm").string() + ": " + c.reported +
+                                       "; the last good program keeps running");
+        EXPECT_TRUE(reloader.poll().empty());  // said once
+        EXPECT_EQ(reloader.problems().size(), 1u);
+        EXPECT_EQ(programOf(row), assembled(kBlue));
+
+        // Back with the very text it had: loaded again, and no longer a problem.
+        fs::remove_all(folder.path / "flash.tasm");
+        folder.write("flash.tasm", kBlue);
+        const std::vector<preview::ReloadReport> back = pollSettled(reloader);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_FALSE(back[0].error) << back[0].text;
+        EXPECT_TRUE(reloader.problems().empty());
     }
 }
 

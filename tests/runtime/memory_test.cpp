@@ -57,7 +57,7 @@ TEST(RtHeapDeathTest, AFailedAllocationEndsTheProcessWithOneMessage) {
             exitProcess(0);
         },
         ::testing::ExitedWithCode(kHeapExhaustedExitCode),
-        "vexlit: out of memory \\(4611686018427387904 bytes asked for\\)\n$");
+        "runtime_tests: out of memory \\(4611686018427387904 bytes asked for\\)\n$");
 }
 
 TEST(GrowArray, CapacityZeroEightThenDoubling) {

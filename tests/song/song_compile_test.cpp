@@ -144,7 +144,7 @@ TEST_F(SongCompile, RefusesWhatTheDevicesCannotTake) {
         {"device d synth\n  osc1_level 300hz\n", "c.song:3: 'osc1_level' is not a cutoff"},
         {"device d synth\n  volume 1.5\n", "c.song:3: normalised values lie in 0..1"},
         {"device d synth\n  amp_attack 0.5ms\n", "c.song:3: times run from 1 to 5001 ms"},
-        {"device d sampler gone\n", "cannot read the sample block"},
+        {"device d sampler gone\n", "gone.blk: No such file or directory"},
     };
     for (const Case& c : cases) {
         song_writer::SongDraft song;

@@ -40,12 +40,12 @@ foreach(bad "--set;nonsense=0.5" "--set;volume=2" "--block;${DIR}/missing.blk" "
   endif()
 endforeach()
 
-# A write that fails only at the rename, onto a folder in the way, leaves no temporary file.
+# A folder in the way is refused before the render, with the system's reason, leaving nothing.
 file(MAKE_DIRECTORY ${DIR}/taken.wav)
 execute_process(COMMAND ${TOOL} --type 1 --note 60 --seconds 0.1 --out ${DIR}/taken.wav RESULT_VARIABLE rc
                 ERROR_VARIABLE message)
-file(GLOB left ${DIR}/taken.wav?*)
-if(rc EQUAL 0 OR NOT message MATCHES "^vexlit-synth: cannot rename " OR left)
+file(GLOB left ${DIR}/.taken.wav* ${DIR}/taken.wav?*)
+if(rc EQUAL 0 OR NOT message MATCHES "^vexlit-synth: cannot write .*taken.wav: Is a directory\n$" OR left)
   message(FATAL_ERROR "a failed rename was not reported or left a file: ${rc} ${message} ${left}")
 endif()
 

@@ -196,7 +196,6 @@ TEST_F(SampleToolTest, ErrorsAreOneLineAndLeaveNothing) {
         {"decode good.blk -o nowhere/out.wav", "cannot write nowhere/out.wav"},
         {"encode mono.wav -o out.blk --set nonsense=1", "unknown sampler parameter 'nonsense'"},
         {"encode mono.wav -o out.blk --set volume=2", "value of volume must be a number from 0 to 1, not '2'"},
-        {"encode mono.wav", "encode needs -o OUTPUT"},
         {"decode wrongword.blk -o out.wav", "wrongword.blk: its length word says 1061109567 bytes, but it has 270"},
         {"decode bigg.blk -o out.wav", "bigg.blk: its record (20 bytes) and G=65666 do not fit in its 266 bytes"},
         {"info short.blk", "short.blk: too short for a sampler block (20 bytes)"},

@@ -58,7 +58,7 @@ TEST_F(ToolTest, ErrorsLeaveNoOutput) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
 
     EXPECT_EQ(run("asm missing.tasm -o x.bin"), 1);
-    EXPECT_NE(read("err.txt").find("cannot read 'missing.tasm'"), std::string::npos);
+    EXPECT_EQ(read("err.txt"), "vexlit-turtle: cannot read missing.tasm: No such file or directory\n");
     EXPECT_EQ(run("frobnicate"), 2);
     EXPECT_NE(read("err.txt").find("usage:"), std::string::npos);
     EXPECT_EQ(run("asm a.tasm b.tasm"), 2);

@@ -6,36 +6,33 @@
 //   vexlit-audio export -o FILE                                  the built-in stream's bytes
 //   vexlit-audio report [--workers N] --docs DIR                 pictures and loudness figures
 //
-// Without --song the built-in song plays, loaded as the show loads it; a file goes through
-// the validating load and is refused, with the byte offset and the reason, if broken.
+// Without --song the built-in song plays, loaded as the show loads it; a file ("-" for
+// standard input) goes through the validating load and is refused, with the byte offset and
+// the reason, if broken.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "audio/song_check.h"
+#include "command_line/command_line.h"
 #include "data/song.h"
-#include "file_io/file_io.h"
+#include "file_io/output_file.h"
 #include "offline_render/song_render.h"
 #include "report.h"
 #include "song_dump.h"
-#include "synth/device_factory.h"
 #include "wav_io/wav_file.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: vexlit-audio render [--song FILE] [--workers N] -o OUT.wav\n"
-    "       vexlit-audio dump [--song FILE]\n"
-    "       vexlit-audio check FILE\n"
-    "       vexlit-audio export -o FILE\n"
-    "       vexlit-audio report [--workers N] --docs DIR";
+constexpr command_line::Tool kTool{"vexlit-audio",
+                                   "usage: vexlit-audio render [--song FILE] [--workers N] -o OUT.wav\n"
+                                   "       vexlit-audio dump [--song FILE]\n"
+                                   "       vexlit-audio check FILE\n"
+                                   "       vexlit-audio export -o FILE\n"
+                                   "       vexlit-audio report [--workers N] --docs DIR"};
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "vexlit-audio: %s\n", message.c_str());
-    return 1;
-}
+int fail(const std::string& message) { return command_line::failure(kTool, message); }
 
 struct Options {
     std::string song, out, docs;
@@ -57,7 +54,7 @@ bool parseOptions(const std::vector<std::string>& args, const std::string& allow
         const std::string& value = args[++i];
         if (option == "--song")
             o->song = value;
-        else if (option == "-o")
+        else if (option == "-o" || option == "--out")
             o->out = value;
         else if (option == "--docs")
             o->docs = value;
@@ -76,9 +73,10 @@ bool parseOptions(const std::vector<std::string>& args, const std::string& allow
 }
 
 int render(const Options& o) {
-    if (o.out.empty()) return fail("render needs -o OUT.wav");
+    if (o.out.empty()) return command_line::usageError(kTool, "render needs -o OUT.wav");
     LoadedSong loaded;
     std::string error;
+    if (!file_io::checkOutput(o.out, error)) return fail(error);
     if (!loadSong(o.song, o.workers, &loaded, &error)) return fail(error);
     std::vector<int16_t> samples;
     renderSong(*loaded.song, "render", &samples, nullptr);
@@ -99,15 +97,8 @@ int dump(const Options& o) {
     return 0;
 }
 
+// The validating load reads the file once; its refusal names the byte and the reason.
 int check(const std::string& path) {
-    std::string bytes;
-    file_io::Failure failure;
-    if (!file_io::readFile(path, bytes, failure))
-        return fail("cannot read " + path + (failure.reason.empty() ? "" : ": " + failure.reason));
-    SongCheckResult result;
-    if (!checkSong(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), DeviceFactory, &result))
-        return fail(path + ": byte " + std::to_string(result.offset) +
-                    (result.field ? std::string(", ") + result.field : "") + ": " + songCheckText(result.error));
     LoadedSong loaded;
     std::string error;
     if (!loadSong(path, 1, &loaded, &error)) return fail(error);
@@ -117,44 +108,42 @@ int check(const std::string& path) {
     std::printf(
         "%s: a valid song of %zu bytes: %.1f s at %d bpm and %d Hz, %d devices, %d patterns (%lld events), "
         "%d tracks\n",
-        path.c_str(), bytes.size(), s.lengthSeconds(), s.tempo(), s.sampleRate(), s.deviceCount, s.patternCount,
+        path.c_str(), loaded.bytes.size(), s.lengthSeconds(), s.tempo(), s.sampleRate(), s.deviceCount, s.patternCount,
         static_cast<long long>(events), s.trackCount);
     return 0;
 }
 
 int exportSong(const Options& o) {
-    if (o.out.empty()) return fail("export needs -o FILE");
-    file_io::Failure failure;
+    if (o.out.empty()) return command_line::usageError(kTool, "export needs -o FILE");
     const std::string_view bytes(reinterpret_cast<const char*>(kSong), kSongSize);
-    if (!file_io::writeFileAtomically(o.out, {bytes}, failure))
-        return fail("cannot write " + o.out + (failure.reason.empty() ? "" : ": " + failure.reason));
-    return 0;
+    std::string error;
+    return file_io::writeOutput(o.out, {bytes}, error) ? 0 : fail(error);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        std::puts(kUsage);
-        return args.empty() ? 2 : 0;
-    }
+    for (const std::string& arg : args)
+        if (command_line::answered(kTool, arg)) return 0;
+    if (args.empty()) return command_line::usageError(kTool, "no command given");
     Options o;
     std::string error;
     const std::string& command = args[0];
     if (command == "check") {
-        if (args.size() != 2) return fail("check wants one song file");
+        if (args.size() != 2) return command_line::usageError(kTool, "check wants one song file");
         return check(args[1]);
     }
-    const char* allowed = command == "render"   ? " --song --workers -o "
+    const char* allowed = command == "render"   ? " --song --workers -o --out "
                           : command == "dump"   ? " --song "
-                          : command == "export" ? " -o "
+                          : command == "export" ? " -o --out "
                           : command == "report" ? " --workers --docs "
                                                 : nullptr;
-    if (allowed == nullptr) return fail("unknown command '" + command + "'\n" + kUsage);
-    if (!parseOptions(args, allowed, &o, &error)) return fail(error);
+    if (allowed == nullptr) return command_line::usageError(kTool, "unknown command '" + command + "'");
+    if (!parseOptions(args, allowed, &o, &error)) return command_line::usageError(kTool, error);
     if (command == "render") return render(o);
     if (command == "dump") return dump(o);
     if (command == "export") return exportSong(o);
+    if (o.docs.empty()) return command_line::usageError(kTool, "report needs --docs DIR");
     return writeReport(o.workers, o.docs);
 }

@@ -11,6 +11,7 @@
 #include "capture/image.h"
 #include "data/song.h"
 #include "fft/fft.h"
+#include "file_io/output_file.h"
 #include "offline_render/song_render.h"
 #include "offline_render/sound_measures.h"
 #include "synth/device_kinds.h"
@@ -127,8 +128,13 @@ int writeReport(int workers, const std::string& docsDir) {
         std::fprintf(stderr, "vexlit-audio: report needs --docs DIR\n");
         return 1;
     }
-    LoadedSong loaded;
     std::string error;
+    for (const char* name : {"song-spectrogram.png", "song-levels.png"})
+        if (!file_io::checkOutput(docsDir + "/" + name, error)) {
+            std::fprintf(stderr, "vexlit-audio: %s\n", error.c_str());
+            return 1;
+        }
+    LoadedSong loaded;
     if (!loadSong("", workers, &loaded, &error)) {
         std::fprintf(stderr, "vexlit-audio: %s\n", error.c_str());
         return 1;

@@ -1,20 +1,27 @@
 // vexlit-capture: the show rendered offscreen at exact frame times, as stills, contact sheets
 // or video.
-//   vexlit-capture [--size WxH] [--row N]... --time T --out frame.png
-//   vexlit-capture [--size WxH] [--row N]... --from A --to B --fps F [--no-audio] --out show.mp4
-//   vexlit-capture [--size WxH] [--row N]... --sheet --step S [--from A --to B] --out sheet.png
+//   vexlit-capture [--size WxH] [--row N]... --time T -o frame.png
+//   vexlit-capture [--size WxH] [--row N]... --from A --to B --fps F [--no-audio] -o show.mp4
+//   vexlit-capture [--size WxH] [--row N]... --sheet --step S [--from A --to B] -o sheet.png
 //   vexlit-capture --list-rows      (one line per timeline row: number, start, end in seconds)
+// The video is encoded by ffmpeg, started from an argument vector and fed raw frames through a
+// pipe; its output and the soundtrack it reads are temporary files beside the video, removed
+// whatever happens.
+#include <signal.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "capture/image.h"
 #include "capture/show_capture.h"
-#include "file_io/file_io.h"
+#include "child_process/child_process.h"
+#include "command_line/command_line.h"
+#include "file_io/cleanup.h"
+#include "file_io/output_file.h"
 #include "offline_render/progress.h"
 #include "offline_render/song_render.h"
 #include "show/show_table.h"
@@ -32,15 +39,24 @@ struct Options {
     std::string out;
 };
 
-[[noreturn]] void die(const std::string& message) {
-    std::fprintf(stderr, "vexlit-capture: %s\n", message.c_str());
-    std::exit(1);
-}
+constexpr command_line::Tool kTool{
+    "vexlit-capture",
+    "usage: vexlit-capture [--size WxH] [--row N]... --time T -o frame.png\n"
+    "       vexlit-capture [--size WxH] [--row N]... --from A --to B --fps F [--no-audio] -o show.mp4\n"
+    "       vexlit-capture [--size WxH] [--row N]... --sheet --step S [--from A --to B] -o sheet.png\n"
+    "       vexlit-capture --list-rows\n"
+    "--out is the same as -o; an image may go to - (standard output), a video only to a file."};
+
+// Only for failures before any temporary file exists: exit runs no destructors.
+[[noreturn]] void die(const std::string& message) { std::exit(command_line::failure(kTool, message)); }
+
+[[noreturn]] void usageError(const std::string& message) { std::exit(command_line::usageError(kTool, message)); }
 
 double parseNumber(const std::string& option, const char* text) {
     char* end = nullptr;
     const double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(value)) die(option + " wants a number, not '" + text + "'");
+    if (end == text || *end != '\0' || !std::isfinite(value))
+        usageError(option + " wants a number, not '" + text + "'");
     return value;
 }
 
@@ -49,7 +65,7 @@ Options parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         auto value = [&]() -> const char* {
-            if (i + 1 >= argc) die(option + " needs a value");
+            if (i + 1 >= argc) usageError(option + " needs a value");
             return argv[++i];
         };
         if (option == "--size") {
@@ -58,7 +74,7 @@ Options parse(int argc, char** argv) {
             char trailing = 0;
             if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &trailing) != 2 || w == 0 || h == 0 || w > 8192 ||
                 h > 8192)
-                die("--size wants WIDTHxHEIGHT between 1x1 and 8192x8192, not '" + text + "'");
+                usageError("--size wants WIDTHxHEIGHT between 1x1 and 8192x8192, not '" + text + "'");
             options.width = w;
             options.height = h;
         } else if (option == "--time") {
@@ -78,36 +94,28 @@ Options parse(int argc, char** argv) {
         } else if (option == "--row") {
             const double row = parseNumber(option, value());
             if (row < 0 || row >= kShowEntryCount || row != std::floor(row))
-                die("--row wants a table row from 0 to " + std::to_string(kShowEntryCount - 1));
+                usageError("--row wants a table row from 0 to " + std::to_string(kShowEntryCount - 1));
             options.rows.push_back(static_cast<uint32_t>(row));
-        } else if (option == "--out") {
+        } else if (option == "-o" || option == "--out") {
             options.out = value();
         } else {
-            die("unknown option '" + option + "' (see the usage at the top of --help)");
+            usageError("unknown option '" + option + "'");
         }
     }
-    if (options.out.empty()) die("--out FILE is required");
+    if (options.out.empty()) usageError("-o FILE is required");
     const int modes = (options.time ? 1 : 0) + (options.sheet ? 1 : 0) + (options.fps ? 1 : 0);
-    if (modes != 1) die("choose one of --time T, --sheet --step S, or --from A --to B --fps F");
+    if (modes != 1) usageError("choose one of --time T, --sheet --step S, or --from A --to B --fps F");
+    // The encoder's 4:2:0 chroma covers two by two pixels.
+    if (options.fps && (options.width % 2 != 0 || options.height % 2 != 0))
+        usageError("a video wants an even width and height, not --size " + std::to_string(options.width) + "x" +
+                   std::to_string(options.height));
     return options;
-}
-
-// Refuses an output whose folder does not exist or cannot be written, before any rendering.
-void checkWritable(const std::string& path) {
-    const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) die("cannot write " + path + ": no folder " + folder.string());
-    const std::string probe = (folder / ".vexlit-capture-probe").string();
-    FILE* file = std::fopen(probe.c_str(), "wb");
-    if (file == nullptr) die("cannot write " + path);
-    std::fclose(file);
-    std::filesystem::remove(probe, error);
 }
 
 void checkTime(const char* what, double t, float endTime) {
     if (t < 0 || t > endTime)
-        die(std::string(what) + " " + std::to_string(t) + " lies outside the show (0 to " + std::to_string(endTime) +
-            " s)");
+        usageError(std::string(what) + " " + std::to_string(t) + " lies outside the show (0 to " +
+                   std::to_string(endTime) + " s)");
 }
 
 std::string framesSummary(const char* what, size_t frames, double seconds) {
@@ -118,11 +126,10 @@ std::string framesSummary(const char* what, size_t frames, double seconds) {
 }
 
 // The song from `from` for `seconds`, rendered offline with one worker so that the same
-// command gives the same samples even where the synth draws noise, as a WAV at `path`.
-void writeSoundtrack(double from, double seconds, const std::string& path) {
+// command gives the same samples even where the synth draws noise, as a WAV in `file`.
+bool writeSoundtrack(double from, double seconds, file_io::StagedFile& file, std::string& error) {
     LoadedSong loaded;
-    std::string error;
-    if (!loadSong("", 1, &loaded, &error)) die(error);
+    if (!loadSong("", 1, &loaded, &error)) return false;
     std::vector<int16_t> song;
     const int rate = loaded.song->sampleRate();
     const int64_t end = static_cast<int64_t>(std::ceil((from + seconds) * rate));
@@ -133,7 +140,10 @@ void writeSoundtrack(double from, double seconds, const std::string& path) {
     std::vector<int16_t> part(static_cast<size_t>(2 * frames), 0);
     for (int64_t i = 0; i < 2 * frames && 2 * first + i < static_cast<int64_t>(song.size()); ++i)
         part[static_cast<size_t>(i)] = song[static_cast<size_t>(2 * first + i)];
-    if (!wav_io::writeWav(path, part, 2, static_cast<uint32_t>(rate), error)) die(error);
+    const std::string_view samples = wav_io::wavSamples(part);
+    return file.write(wav_io::wavHeader(static_cast<uint32_t>(samples.size()), 2, static_cast<uint32_t>(rate)),
+                      error) &&
+           file.write(samples, error);
 }
 
 std::string label(double t) {
@@ -149,19 +159,19 @@ void still(ShowCapture& capture, const Options& options) {
 }
 
 void sheet(ShowCapture& capture, const Options& options) {
-    if (!options.step || *options.step <= 0) die("--sheet needs --step S with S > 0");
+    if (!options.step || *options.step <= 0) usageError("--sheet needs --step S with S > 0");
     const double from = options.from.value_or(0.0);
     const double to = options.to.value_or(capture.endTime());
     checkTime("--from", from, capture.endTime());
     checkTime("--to", to, capture.endTime());
-    if (to < from) die("--to lies before --from");
+    if (to < from) usageError("--to lies before --from");
     std::vector<double> times;
     for (size_t i = 0;; ++i) {
         const double t = from + static_cast<double>(i) * *options.step;
         if (t > to + 1e-9) break;
         times.push_back(t);
     }
-    if (times.size() > 1024) die("the sheet would hold more than 1024 frames; choose a larger --step");
+    if (times.size() > 1024) usageError("the sheet would hold more than 1024 frames; choose a larger --step");
 
     const uint32_t columns = static_cast<uint32_t>(std::ceil(std::sqrt(static_cast<double>(times.size()))));
     const uint32_t rows = static_cast<uint32_t>((times.size() + columns - 1) / columns);
@@ -188,87 +198,109 @@ void sheet(ShowCapture& capture, const Options& options) {
     if (!writePng(page, options.out, &error)) die(error);
 }
 
-void video(ShowCapture& capture, const Options& options) {
-    if (!options.from || !options.to) die("video needs --from A and --to B");
-    if (*options.fps <= 0 || *options.fps > 240) die("--fps wants a rate above 0 and at most 240");
-    checkTime("--from", *options.from, capture.endTime());
-    checkTime("--to", *options.to, capture.endTime());
-    if (*options.to <= *options.from) die("--to must lie after --from");
+// The checks of a video's options that need no show; they come before any work.
+void checkVideo(const Options& options, float endTime) {
+    if (!options.from || !options.to) usageError("video needs --from A and --to B");
+    if (*options.fps <= 0 || *options.fps > 240) usageError("--fps wants a rate above 0 and at most 240");
+    checkTime("--from", *options.from, endTime);
+    checkTime("--to", *options.to, endTime);
+    if (*options.to <= *options.from) usageError("--to must lie after --from");
+}
+
+// Encodes the frames into a temporary file and renames it into place; false with one line.
+bool video(ShowCapture& capture, const Options& options, const file_io::OutputPlan& plan, const std::string& ffmpeg,
+           std::string& error) {
     const size_t first = static_cast<size_t>(std::ceil(*options.from * *options.fps - 1e-9));
     const size_t last = static_cast<size_t>(std::floor(*options.to * *options.fps + 1e-9));
     // A range that falls between two frame times holds none, and ffmpeg would write an empty video.
-    if (last < first) die("no frame time between --from and --to at this --fps");
-    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) die("ffmpeg is not installed");
-
-    const std::string temporary = options.out + ".part.mp4";
+    if (last < first) {
+        error = "no frame time between --from and --to at this --fps";
+        return false;
+    }
+    file_io::StagedFile encoded, soundtrack;
+    if (!encoded.begin(plan, error, ".mp4")) return false;
     // The first frame shows time first / fps; the song heard with it starts there too.
     const double start = static_cast<double>(first) / *options.fps;
     const double length = static_cast<double>(last - first + 1) / *options.fps;
-    const std::string soundtrack = options.out + ".part.wav";
-    std::string audioInput, audioCodec;
-    if (options.audio) {
-        writeSoundtrack(start, length, soundtrack);
-        audioInput = " -i '" + soundtrack + "'";
-        audioCodec = " -map 0:v -map 1:a -c:a aac -b:a 192k";
-    }
-    char command[2048];
-    std::snprintf(command, sizeof command,
-                  "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgba -s %ux%u -framerate %.6f -i -%s "
-                  "-vf vflip -c:v libx264 -preset medium -crf 18 -pix_fmt yuv420p%s -movflags +faststart '%s'",
-                  options.width, options.height, *options.fps, audioInput.c_str(), audioCodec.c_str(),
-                  temporary.c_str());
-    FILE* encoder = popen(command, "w");
-    if (encoder == nullptr) die("cannot start ffmpeg");
+    if (options.audio && (!soundtrack.begin(plan, error, ".wav") || !writeSoundtrack(start, length, soundtrack, error)))
+        return false;
 
+    char size[32], rate[32];
+    std::snprintf(size, sizeof size, "%ux%u", options.width, options.height);
+    std::snprintf(rate, sizeof rate, "%.6f", *options.fps);
+    // "file:" keeps ffmpeg from reading a protocol or an option into the names. Without
+    // -xerror ffmpeg can meet a full disk at the trailer and still exit 0.
+    std::vector<std::string> arguments = {ffmpeg, "-xerror",    "-nostdin", "-hide_banner", "-loglevel", "error",
+                                          "-y",   "-f",         "rawvideo", "-pix_fmt",     "rgba",      "-s",
+                                          size,   "-framerate", rate,       "-i",           "pipe:0"};
+    if (options.audio) arguments.insert(arguments.end(), {"-i", "file:" + soundtrack.temporary()});
+    arguments.insert(arguments.end(),
+                     {"-vf", "vflip", "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p"});
+    if (options.audio) arguments.insert(arguments.end(), {"-map", "0:v", "-map", "1:a", "-c:a", "aac", "-b:a", "192k"});
+    arguments.insert(arguments.end(), {"-movflags", "+faststart", "-f", "mp4", "file:" + encoded.temporary()});
+
+    child_process::ChildProcess encoder;
+    if (!encoder.start(arguments, error)) return false;
+    file_io::watchChild(encoder.pid());
     std::vector<uint8_t> raw;
     Progress progress("video", last - first + 1, "frames");
-    bool written = true;
-    for (size_t frame = first; frame <= last && written; ++frame) {
+    bool fed = true;
+    for (size_t frame = first; frame <= last && fed; ++frame) {
         // A frame's time is its index divided by the rate, computed once in double.
         capture.rawFrameAt(static_cast<float>(static_cast<double>(frame) / *options.fps), &raw);
-        written = std::fwrite(raw.data(), 1, raw.size(), encoder) == raw.size();
+        fed = encoder.feed(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
         progress.done(frame - first + 1);
     }
-    const int status = pclose(encoder);
-    progress.finish(framesSummary("video", last - first + 1, progress.elapsedSeconds()));
-    std::error_code ignored;
-    if (options.audio) std::filesystem::remove(soundtrack, ignored);
-    if (!written || status != 0) {
-        std::filesystem::remove(temporary, ignored);
-        die("ffmpeg failed to encode " + options.out);
+    const bool encodedAll = encoder.finish(error);
+    file_io::watchChild(0);
+    if (!encodedAll) {
+        // ffmpeg names the temporary file; the user knows only the output's name.
+        const std::string temporary = "file:" + encoded.temporary();
+        for (size_t at = error.find(temporary); at != std::string::npos; at = error.find(temporary))
+            error.replace(at, temporary.size(), options.out);
+        error = "cannot encode " + options.out + ": " + error;
+        return false;
     }
-    file_io::Failure failure;
-    if (!file_io::moveIntoPlace(temporary, options.out, failure))
-        die("cannot move the video into place at " + options.out);
+    if (!fed) {
+        error = "cannot encode " + options.out + ": ffmpeg stopped reading frames";
+        return false;
+    }
+    progress.finish(framesSummary("video", last - first + 1, progress.elapsedSeconds()));
+    return encoded.commit(error);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::puts(
-            "usage: vexlit-capture [--size WxH] [--row N]... --time T --out frame.png\n"
-            "       vexlit-capture [--size WxH] [--row N]... --from A --to B --fps F [--no-audio] --out show.mp4\n"
-            "       vexlit-capture [--size WxH] [--row N]... --sheet --step S [--from A --to B] --out sheet.png\n"
-            "       vexlit-capture --list-rows");
-        return 0;
-    }
+    for (int i = 1; i < argc; ++i)
+        if (command_line::answered(kTool, argv[i])) return 0;
+    if (argc < 2) usageError("no options given");
+    // A pipe whose reader stopped shows as an error on the write, reported with the reason.
+    signal(SIGPIPE, SIG_IGN);
     if (argc == 2 && std::string(argv[1]) == "--list-rows") {
         for (uint32_t row = 0; row < kShowEntryCount; ++row)
             std::printf("%u %.9g %.9g\n", row, ShowTable[row].start, ShowTable[row].end);
         return 0;
     }
     const Options options = parse(argc, argv);
-    checkWritable(options.out);
+    std::string error;
+    file_io::OutputPlan plan;
+    if (!file_io::planOutput(options.out, plan, error)) die(error);
+    std::string ffmpeg;
+    if (options.fps) {
+        if (plan.straight) die("cannot write " + options.out + ": a video must go to a file");
+        ffmpeg = child_process::findProgram("ffmpeg");
+        if (ffmpeg.empty()) die("ffmpeg is not installed (it is not on the PATH)");
+    }
     // The show's tree is never torn down; it stays reachable until the process ends.
     static ShowCapture* capture = new ShowCapture();
-    std::string error;
     if (!capture->open(options.width, options.height, options.rows, &error)) die(error);
+    if (options.fps) checkVideo(options, capture->endTime());
     if (options.time)
         still(*capture, options);
     else if (options.sheet)
         sheet(*capture, options);
-    else
-        video(*capture, options);
+    else if (!video(*capture, options, plan, ffmpeg, error))
+        die(error);
     return 0;
 }

@@ -4,7 +4,8 @@
 // The song plays along from wherever the picture is (after a seek, once it has been rendered
 // up to there), except with --mute. Keys: Space pause/resume (picture and music), Left/Right one bar (2 s), Page
 // Up/Down 16 s, Home to 0, L loops the current 16 s section, Escape or closing the window quits. The title shows the
-// show time, bar, beat and active rows, and the latest reload error. Reports also go to stderr.
+// show time, bar, beat and active rows, and the error of every broken source until it is fixed.
+// Reports also go to stderr.
 #include <SDL.h>
 
 #include <chrono>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "command_line/command_line.h"
+#include "platform/displays.h"
 #include "platform/window.h"
 #include "preview/preview_music.h"
 #include "preview/program_reload.h"
@@ -24,6 +27,7 @@
 #include "show/program_item.h"
 #include "show/show_player.h"
 #include "turtle/turtle_vm.h"
+#include "turtle_asm/program_file.h"
 
 namespace {
 
@@ -32,20 +36,25 @@ struct Options {
     std::vector<uint32_t> rows;  // empty: all
     uint32_t width = 1280;
     uint32_t height = 720;
-    uint64_t budget = 2000000;
+    uint64_t budget = turtle_asm::kDefaultBudget;
     std::string programs = VEXLIT_PROGRAMS_DIR;
     bool music = true;
 };
 
-[[noreturn]] void die(const std::string& message) {
-    std::fprintf(stderr, "vexlit-preview: %s\n", message.c_str());
-    std::exit(1);
-}
+constexpr command_line::Tool kTool{
+    "vexlit-preview",
+    "usage: vexlit-preview [--time T] [--rows 12,13] [--size WxH] [--budget N] [--programs DIR] [--mute]\n"
+    "Keys: Space pause, Left/Right one bar, Page Up/Down 16 s, Home to 0, L loop 16 s, Escape quit."};
+
+[[noreturn]] void die(const std::string& message) { std::exit(command_line::failure(kTool, message)); }
+
+[[noreturn]] void usageError(const std::string& message) { std::exit(command_line::usageError(kTool, message)); }
 
 double parseNumber(const std::string& option, const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value)) die(option + " wants a number, not '" + text + "'");
+    if (text.empty() || *end != '\0' || !std::isfinite(value))
+        usageError(option + " wants a number, not '" + text + "'");
     return value;
 }
 
@@ -56,24 +65,27 @@ std::vector<uint32_t> parseRows(const std::string& text) {
     while (std::getline(list, item, ',')) {
         const double row = parseNumber("--rows", item);
         if (row < 0 || row >= kShowEntryCount || row != std::floor(row))
-            die("--rows wants table rows from 0 to " + std::to_string(kShowEntryCount - 1) + ", not '" + item + "'");
+            usageError("--rows wants table rows from 0 to " + std::to_string(kShowEntryCount - 1) + ", not '" + item +
+                       "'");
         rows.push_back(static_cast<uint32_t>(row));
     }
-    if (rows.empty()) die("--rows wants a list such as 12,13");
+    if (rows.empty()) usageError("--rows wants a list such as 12,13");
     return rows;
 }
 
 Options parse(int argc, char** argv) {
     Options options;
+    for (int i = 1; i < argc; ++i)
+        if (command_line::answered(kTool, argv[i])) std::exit(0);
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) die(option + " needs a value");
+            if (i + 1 >= argc) usageError(option + " needs a value");
             return argv[++i];
         };
         if (option == "--time") {
             options.time = static_cast<float>(parseNumber(option, value()));
-            if (options.time < 0) die("--time wants a show time of 0 or more");
+            if (options.time < 0) usageError("--time wants a show time of 0 or more");
         } else if (option == "--rows") {
             options.rows = parseRows(value());
         } else if (option == "--size") {
@@ -82,19 +94,19 @@ Options parse(int argc, char** argv) {
             char trailing = 0;
             if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &trailing) != 2 || w < 16 || h < 16 || w > 8192 ||
                 h > 8192)
-                die("--size wants WIDTHxHEIGHT between 16x16 and 8192x8192, not '" + text + "'");
+                usageError("--size wants WIDTHxHEIGHT between 16x16 and 8192x8192, not '" + text + "'");
             options.width = w;
             options.height = h;
         } else if (option == "--budget") {
             const double budget = parseNumber(option, value());
-            if (budget < 1 || budget != std::floor(budget)) die("--budget wants a whole number of instructions");
+            if (budget < 1 || budget != std::floor(budget)) usageError("--budget wants a whole number of instructions");
             options.budget = static_cast<uint64_t>(budget);
         } else if (option == "--programs") {
             options.programs = value();
         } else if (option == "--mute") {
             options.music = false;
         } else {
-            die("unknown option '" + option + "'");
+            usageError("unknown option '" + option + "'");
         }
     }
     return options;
@@ -123,7 +135,7 @@ std::vector<LiveRow> liveRows(const ShowPlayer& player, const std::vector<ShowEn
 }
 
 std::string titleFor(float t, const std::vector<LiveRow>& rows, const preview::Transport& transport,
-                     const std::string& error) {
+                     const std::vector<std::string>& problems, const std::string& note) {
     const int bar = static_cast<int>(std::floor(t / preview::kBarSeconds)) + 1;
     const int beat = static_cast<int>(std::floor(std::fmod(t, preview::kBarSeconds) / 0.5f)) + 1;
     char head[96];
@@ -143,7 +155,12 @@ std::string titleFor(float t, const std::vector<LiveRow>& rows, const preview::T
                       static_cast<double>(transport.loopStart + preview::kSectionSeconds));
         title += loop;
     }
-    if (!error.empty()) title += "  ERROR " + error;
+    if (!problems.empty()) {
+        title += "  ERROR " + problems.front();
+        if (problems.size() > 1) title += " (and " + std::to_string(problems.size() - 1) + " more broken)";
+    } else if (!note.empty()) {
+        title += "  ERROR " + note;
+    }
     return title;
 }
 
@@ -174,6 +191,9 @@ int main(int argc, char** argv) {
         table.push_back(ShowTable[i]);
         rowNumbers.push_back(i);
     }
+
+    // Without a display SDL falls back to drawing where nobody sees it, and would never end.
+    if (systemDisplays() == nullptr) die(std::string("no display: ") + SDL_GetError());
 
     WindowRequest request{};
     request.width = options.width;
@@ -212,7 +232,7 @@ int main(int argc, char** argv) {
     preview::Transport transport{player.root, showEnd};
     transport.seekTo(options.time);
     preview::PreviewMusic music;
-    std::string error;
+    std::string cutOff;  // the latest row cut off at the budget
     std::string shownTitle;
     auto lastPoll = std::chrono::steady_clock::now();
 
@@ -233,7 +253,7 @@ int main(int argc, char** argv) {
             lastPoll = now;
             for (const preview::ReloadReport& report : reloader.poll()) {
                 std::fprintf(stderr, "%s\n", report.text.c_str());
-                error = report.error ? report.text : std::string();
+                if (!report.error) cutOff.clear();
             }
         }
 
@@ -246,14 +266,14 @@ int main(int argc, char** argv) {
         for (LiveRow& row : rows) {
             const bool cut = row.item->activeAt(t) && row.item->vm->executed >= options.budget;
             if (cut && !row.cutOff) {
-                error = "row " + std::to_string(row.row) + ": cut off after " + std::to_string(options.budget) +
-                        " instructions";
-                std::fprintf(stderr, "%s at %.3f s\n", error.c_str(), static_cast<double>(t));
+                cutOff = "row " + std::to_string(row.row) + ": cut off after " + std::to_string(options.budget) +
+                         " instructions";
+                std::fprintf(stderr, "%s at %.3f s\n", cutOff.c_str(), static_cast<double>(t));
             }
             row.cutOff = cut;
         }
 
-        const std::string title = titleFor(t, rows, transport, error);
+        const std::string title = titleFor(t, rows, transport, reloader.problems(), cutOff);
         if (title != shownTitle) {
             windowSetTitle(title.c_str());
             shownTitle = title;

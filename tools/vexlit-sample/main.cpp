@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "file_io/file_io.h"
+#include "command_line/command_line.h"
+#include "file_io/input_file.h"
+#include "file_io/output_file.h"
 #include "runtime/little_endian.h"
 #include "sampler_block/gsm_encoder.h"
 #include "sampler_block/sampler_block.h"
@@ -32,29 +34,13 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: vexlit-sample encode IN.wav -o OUT.blk [--set NAME=VALUE]...\n"
-    "       vexlit-sample decode IN.blk -o OUT.wav\n"
-    "       vexlit-sample info IN.blk";
+constexpr command_line::Tool kTool{"vexlit-sample",
+                                   "usage: vexlit-sample encode IN.wav -o OUT.blk [--set NAME=VALUE]...\n"
+                                   "       vexlit-sample decode IN.blk -o OUT.wav\n"
+                                   "       vexlit-sample info IN.blk\n"
+                                   "IN may be - for standard input, OUT - for standard output."};
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "vexlit-sample: %s\n", message.c_str());
-    return 1;
-}
-
-bool readInput(const std::string& path, std::string& bytes, std::string& error) {
-    file_io::Failure failure;
-    if (file_io::readFile(path, bytes, failure)) return true;
-    error = "cannot read " + path + (failure.reason.empty() ? "" : ": " + failure.reason);
-    return false;
-}
-
-bool writeOutput(const std::string& path, const std::string& bytes, std::string& error) {
-    file_io::Failure failure;
-    if (file_io::writeFileAtomically(path, {bytes}, failure)) return true;
-    error = file_io::describeWriteFailure(path, failure);
-    return false;
-}
+int fail(const std::string& message) { return command_line::failure(kTool, message); }
 
 // NAME=VALUE with NAME a parameter name or index and VALUE in 0..1.
 bool parseSet(const std::string& text, int* index, float* value, std::string& error) {
@@ -107,7 +93,8 @@ int encode(const std::string& in, const std::string& out, const std::vector<std:
         parameters[index] = value;
     }
     std::string bytes, error;
-    if (!readInput(in, bytes, error)) return fail(error);
+    if (!file_io::checkOutput(out, error)) return fail(error);
+    if (!file_io::readInput(in, file_io::Input::wav, bytes, error)) return fail(error);
     wav_io::Pcm wav;
     if (!wav_io::parseWav(bytes, wav, error)) return fail(in + ": " + error);
     if (wav.formatTag != 1 || wav.channels != 1 || wav.bitsPerSample != 16)
@@ -121,12 +108,11 @@ int encode(const std::string& in, const std::string& out, const std::vector<std:
         return fail(in + " holds " + std::to_string(wav.samples.size()) +
                     " samples; the sampler plays nothing of fewer than 160");
     const std::string block = buildSamplerBlock(encodeGsm(wav.samples), wav.dataBytes, wav.rate, parameters);
-    if (!writeOutput(out, block, error)) return fail(error);
-    return 0;
+    return file_io::writeOutput(out, {block}, error) ? 0 : fail(error);
 }
 
 bool loadBlock(const std::string& in, std::string& bytes, SamplerBlock& block, std::string& error) {
-    if (!readInput(in, bytes, error)) return false;
+    if (!file_io::readInput(in, file_io::Input::samplerBlock, bytes, error)) return false;
     if (parseSamplerBlock(bytes, block, error)) return true;
     error = in + ": " + error;
     return false;
@@ -140,6 +126,7 @@ GsmSample* expand(const SamplerBlock& block) {
 int decode(const std::string& in, const std::string& out) {
     std::string bytes, error;
     SamplerBlock block;
+    if (!file_io::checkOutput(out, error)) return fail(error);
     if (!loadBlock(in, bytes, block, error)) return fail(error);
     if (!GsmSample::decodable(reinterpret_cast<const uint8_t*>(block.record.data())))
         return fail(in + ": its record (format " + std::to_string(block.formatTag) + ", " +
@@ -180,37 +167,36 @@ int info(const std::string& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return fail(std::string("a command is required\n") + kUsage);
+    for (int i = 1; i < argc; ++i)
+        if (command_line::answered(kTool, argv[i])) return 0;
+    auto usageError = [](const std::string& message) { return command_line::usageError(kTool, message); };
+    if (argc < 2) return usageError("a command is required");
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h") {
-        std::printf("%s\n", kUsage);
-        return 0;
-    }
     std::string in, out;
     std::vector<std::string> sets;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "-o" || arg == "--set") {
-            if (i + 1 >= argc) return fail(arg + " needs a value");
-            (arg == "-o" ? out : sets.emplace_back()) = argv[++i];
-        } else if (!arg.empty() && arg[0] == '-') {
-            return fail("unknown option '" + arg + "'\n" + kUsage);
+        if (arg == "-o" || arg == "--out" || arg == "--set") {
+            if (i + 1 >= argc) return usageError(arg + " needs a value");
+            (arg == "--set" ? sets.emplace_back() : out) = argv[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageError("unknown option '" + arg + "'");
         } else if (in.empty()) {
             in = arg;
         } else {
-            return fail("one input file only, not also '" + arg + "'");
+            return usageError("one input file only, not also '" + arg + "'");
         }
     }
     if (command != "encode" && command != "decode" && command != "info")
-        return fail("unknown command '" + command + "'\n" + kUsage);
-    if (in.empty()) return fail(command + " needs an input file\n" + kUsage);
+        return usageError("unknown command '" + command + "'");
+    if (in.empty()) return usageError(command + " needs an input file");
     if (command == "info") {
-        if (!out.empty() || !sets.empty()) return fail("info takes only the block file");
+        if (!out.empty() || !sets.empty()) return usageError("info takes only the block file");
         return info(in);
     }
-    if (out.empty()) return fail(command + " needs -o OUTPUT");
+    if (out.empty()) return usageError(command + " needs -o OUTPUT");
     if (command == "decode") {
-        if (!sets.empty()) return fail("decode takes no --set");
+        if (!sets.empty()) return usageError("decode takes no --set");
         return decode(in, out);
     }
     return encode(in, out, sets);

@@ -1,22 +1,23 @@
 // vexlit-samples: writes the song's five samples, synthesised by our own recipes, as 16-bit
 // mono 44,100 Hz WAV files.
 //
-//   vexlit-samples --out-dir DIR     writes DIR/kick.wav, snare.wav, hat.wav, hit.wav, texture.wav
+//   vexlit-samples -o DIR            writes DIR/kick.wav, snare.wav, hat.wav, hit.wav, texture.wav
 //   vexlit-samples --list            names and describes the samples
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "command_line/command_line.h"
+#include "file_io/output_file.h"
 #include "recipes.h"
 #include "wav_io/wav_file.h"
 
 namespace {
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "vexlit-samples: %s\n", message.c_str());
-    return 1;
-}
+constexpr command_line::Tool kTool{"vexlit-samples",
+                                   "usage: vexlit-samples -o DIR     (or --out DIR, --out-dir DIR)\n"
+                                   "       vexlit-samples --list"};
 
 std::vector<int16_t> toPcm(const std::vector<double>& samples) {
     std::vector<int16_t> pcm(samples.size());
@@ -31,17 +32,25 @@ std::vector<int16_t> toPcm(const std::vector<double>& samples) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args)
+        if (command_line::answered(kTool, arg)) return 0;
     if (args.size() == 1 && args[0] == "--list") {
         for (const SampleRecipe& r : sampleRecipes())
             std::printf("%-8.*s %.*s\n", static_cast<int>(r.name.size()), r.name.data(),
                         static_cast<int>(r.what.size()), r.what.data());
         return 0;
     }
-    if (args.size() != 2 || args[0] != "--out-dir") return fail("usage: vexlit-samples --out-dir DIR | --list");
+    if (args.empty()) return command_line::usageError(kTool, "no options given");
+    if (args.size() != 2 || (args[0] != "-o" && args[0] != "--out" && args[0] != "--out-dir"))
+        return command_line::usageError(kTool, "unexpected '" + args[0] + "'");
+    // Every file is checked before the first is rendered, so a bad folder costs no work.
+    std::string error;
+    for (const SampleRecipe& r : sampleRecipes())
+        if (!file_io::checkOutput(args[1] + "/" + std::string(r.name) + ".wav", error))
+            return command_line::failure(kTool, error);
     for (const SampleRecipe& r : sampleRecipes()) {
         const std::string path = args[1] + "/" + std::string(r.name) + ".wav";
-        std::string error;
-        if (!wav_io::writeWav(path, toPcm(r.render()), 1, 44100, error)) return fail(error);
+        if (!wav_io::writeWav(path, toPcm(r.render()), 1, 44100, error)) return command_line::failure(kTool, error);
     }
     return 0;
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "file_io/file_io.h"
+#include "command_line/command_line.h"
+#include "file_io/input_file.h"
+#include "file_io/output_file.h"
 #include "song_source/song_compile.h"
 #include "song_source/song_events.h"
 #include "song_source/song_text.h"
@@ -14,20 +16,16 @@
 
 namespace {
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "vexlit-song: %s\n", message.c_str());
-    return 1;
-}
+constexpr command_line::Tool kTool{"vexlit-song",
+                                   "usage: vexlit-song build SOURCE --blocks DIR -o OUT\n"
+                                   "       vexlit-song figures SOURCE\n"
+                                   "SOURCE may be - for standard input, OUT - for standard output."};
 
-int usage() { return fail("usage: vexlit-song build SOURCE --blocks DIR -o OUT | figures SOURCE"), 2; }
+int fail(const std::string& message) { return command_line::failure(kTool, message); }
 
 bool load(const std::string& path, song_source::SongSpec* song, std::string* error) {
     std::string text;
-    file_io::Failure failure;
-    if (!file_io::readFile(path, text, failure)) {
-        *error = "cannot read " + path + ": " + failure.reason;
-        return false;
-    }
+    if (!file_io::readInput(path, file_io::Input::sourceText, text, *error)) return false;
     return song_source::parseSongText(text, path, song, error);
 }
 
@@ -53,34 +51,42 @@ int figures(const std::string& path) {
 int build(const std::string& path, const std::string& blockDir, const std::string& out) {
     song_source::SongSpec spec;
     std::string error;
+    if (!file_io::checkOutput(out, error)) return fail(error);
     if (!load(path, &spec, &error)) return fail(error);
     song_writer::SongDraft song;
     if (!compileSong(spec, path, blockDir, &song, &error)) return fail(error);
     const std::vector<uint8_t> bytes = song_writer::write(song);
-    file_io::Failure failure;
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!file_io::writeFileAtomically(out, {view}, failure))
-        return fail("cannot write " + out + (failure.reason.empty() ? "" : ": " + failure.reason));
-    return 0;
+    return file_io::writeOutput(out, {view}, error) ? 0 : fail(error);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 2 && args[0] == "figures") return figures(args[1]);
-    if (args.size() == 6 && args[0] == "build") {
-        std::string blocks, out;
-        for (size_t i = 2; i + 1 < args.size(); i += 2) {
-            if (args[i] == "--blocks")
-                blocks = args[i + 1];
-            else if (args[i] == "-o")
-                out = args[i + 1];
-            else
-                return usage();
-        }
-        if (blocks.empty() || out.empty()) return usage();
-        return build(args[1], blocks, out);
+    for (const std::string& arg : args)
+        if (command_line::answered(kTool, arg)) return 0;
+    if (args.empty()) return command_line::usageError(kTool, "no command given");
+    if (args[0] == "figures") {
+        if (args.size() != 2) return command_line::usageError(kTool, "figures wants one song source");
+        return figures(args[1]);
     }
-    return usage();
+    if (args[0] != "build") return command_line::usageError(kTool, "unknown command '" + args[0] + "'");
+    std::string source, blocks, out;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool takesValue = arg == "--blocks" || arg == "-o" || arg == "--out";
+        if (takesValue && i + 1 >= args.size()) return command_line::usageError(kTool, arg + " needs a value");
+        if (arg == "--blocks")
+            blocks = args[++i];
+        else if (arg == "-o" || arg == "--out")
+            out = args[++i];
+        else if ((arg == "-" || arg[0] != '-') && source.empty())
+            source = arg;
+        else
+            return command_line::usageError(kTool, "unexpected '" + arg + "'");
+    }
+    if (source.empty() || blocks.empty() || out.empty())
+        return command_line::usageError(kTool, "build wants SOURCE, --blocks DIR and -o OUT");
+    return build(source, blocks, out);
 }

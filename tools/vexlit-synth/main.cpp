@@ -2,13 +2,15 @@
 // 16-bit stereo 44,100 Hz WAV file; or lists the device's parameters.
 //
 //   vexlit-synth --type N [--block FILE] [--set NAME=VALUE]... --note N [--note N]...
-//                [--velocity V] [--length SECONDS] [--seconds SECONDS] --out FILE.wav
+//                [--velocity V] [--length SECONDS] [--seconds SECONDS] -o FILE.wav
 //   vexlit-synth --type N --list
 //
 // The device is set up in the song loader's order: sine table (which resets the noise
 // seed), the device, rate 44100, tempo 120, the block, then the named values. The notes
 // start together at frame 0 and are released at frame trunc(length x 44100); the device
 // is processed in calls of 100 frames and each sample converted as the song's master does.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -18,8 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "command_line/command_line.h"
 #include "device_parameters/device_parameters.h"
-#include "file_io/file_io.h"
+#include "file_io/input_file.h"
+#include "file_io/output_file.h"
 #include "synth/device.h"
 #include "synth/device_block_check.h"
 #include "synth/device_factory.h"
@@ -32,10 +36,14 @@ constexpr int kRate = 44100;
 constexpr int kChunk = 100;
 constexpr double kMaxSeconds = 3600.0;
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "vexlit-synth: %s\n", message.c_str());
-    return 1;
-}
+constexpr command_line::Tool kTool{
+    "vexlit-synth",
+    "usage: vexlit-synth --type N [--block FILE] [--set NAME=VALUE]... --note N [--note N]... [--velocity V] "
+    "[--length SECONDS] [--seconds SECONDS] -o FILE.wav\n"
+    "       vexlit-synth --type N --list\n"
+    "FILE may be - for standard input or output; --out is the same as -o."};
+
+int fail(const std::string& message) { return command_line::failure(kTool, message); }
 
 bool parseInt(const std::string& text, long low, long high, long* out) {
     if (text.empty()) return false;
@@ -69,12 +77,7 @@ struct Options {
     std::string out;
 };
 
-const char kUsage[] =
-    "usage: vexlit-synth --type N [--block FILE] [--set NAME=VALUE]... --note N [--note N]... [--velocity V] "
-    "[--length SECONDS] [--seconds SECONDS] --out FILE.wav\n"
-    "       vexlit-synth --type N --list";
-
-// Returns an error message, empty when the arguments are well formed.
+// Returns a usage error, empty when the arguments are well formed.
 std::string parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -82,10 +85,10 @@ std::string parse(int argc, char** argv, Options* o) {
             o->list = true;
             continue;
         }
-        if (arg == "--help" || arg == "-h") return kUsage;
         const bool takesValue = arg == "--type" || arg == "--block" || arg == "--set" || arg == "--note" ||
-                                arg == "--velocity" || arg == "--length" || arg == "--seconds" || arg == "--out";
-        if (!takesValue) return "unknown option '" + arg + "'\n" + kUsage;
+                                arg == "--velocity" || arg == "--length" || arg == "--seconds" || arg == "--out" ||
+                                arg == "-o";
+        if (!takesValue) return "unknown option '" + arg + "'";
         if (i + 1 >= argc) return arg + " needs a value";
         const std::string value = argv[++i];
         long n = 0;
@@ -110,10 +113,10 @@ std::string parse(int argc, char** argv, Options* o) {
             o->out = value;
         }
     }
-    if (o->type < 0) return std::string("--type is required\n") + kUsage;
+    if (o->type < 0) return "--type is required";
     if (o->list) return "";
     if (o->notes.empty()) return "at least one --note is required";
-    if (o->out.empty()) return "--out FILE.wav is required";
+    if (o->out.empty()) return "-o FILE.wav is required";
     if (o->seconds < 0.0) o->seconds = o->length + 1.0;
     return "";
 }
@@ -160,15 +163,13 @@ int16_t toPcm(float sample) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (command_line::answered(kTool, argv[i])) return 0;
     Options o;
-    const std::string problem = parse(argc, argv, &o);
-    if (!problem.empty()) {
-        if (problem == kUsage) {
-            std::printf("%s\n", kUsage);
-            return 0;
-        }
-        return fail(problem);
-    }
+    const std::string problem = argc < 2 ? "no options given" : parse(argc, argv, &o);
+    if (!problem.empty()) return command_line::usageError(kTool, problem);
+    std::string error;
+    if (!o.list && !file_io::checkOutput(o.out, error)) return fail(error);
 
     fillSineTableAndResetNoise();
     Device* device = DeviceFactory(static_cast<int>(o.type));
@@ -189,11 +190,10 @@ int main(int argc, char** argv) {
 
     if (!o.block.empty()) {
         std::string bytes;
-        file_io::Failure failure;
-        // The device takes the size as an int.
-        if (!file_io::readFile(o.block, bytes, failure) || bytes.size() >= (1u << 30)) {
+        // The device takes the size as an int, which the block's limit keeps it well inside.
+        if (!file_io::readInput(o.block, file_io::Input::deviceBlock, bytes, error)) {
             device->destroy(1);
-            return fail("cannot read block " + o.block);
+            return fail(error);
         }
         // The song check's rules for a device block, so that a block refused in a song is
         // refused here too.
@@ -210,10 +210,10 @@ int main(int argc, char** argv) {
         device->loadParameters(block, static_cast<int>(bytes.size()));
     }
     for (const std::string& set : o.sets) {
-        const std::string error = applySet(device, static_cast<int>(o.type), set);
-        if (!error.empty()) {
+        const std::string refused = applySet(device, static_cast<int>(o.type), set);
+        if (!refused.empty()) {
             device->destroy(1);
-            return fail(error);
+            return fail(refused);
         }
     }
 
@@ -226,6 +226,7 @@ int main(int argc, char** argv) {
     float right[kChunk];
     float* channels[2] = {left, right};
     int64_t nextReport = 10 * kRate;
+    const bool terminal = isatty(STDERR_FILENO) == 1;
     for (int64_t start = 0; start < frames; start += kChunk) {
         const int count = static_cast<int>(frames - start < kChunk ? frames - start : kChunk);
         if (offFrame >= start && offFrame < start + count)
@@ -236,14 +237,13 @@ int main(int argc, char** argv) {
             pcm.push_back(toPcm(left[i]));
             pcm.push_back(toPcm(right[i]));
         }
-        if (start + count >= nextReport) {
+        if (terminal && start + count >= nextReport) {
             std::fprintf(stderr, "rendered %.0f of %.0f s\n", static_cast<double>(start + count) / kRate, o.seconds);
             nextReport += 10 * kRate;
         }
     }
     device->destroy(1);
 
-    std::string error;
     if (!wav_io::writeWav(o.out, pcm, 2, kRate, error)) return fail(error);
     return 0;
 }

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "command_line/command_line.h"
+#include "file_io/input_file.h"
+#include "file_io/output_file.h"
 #include "run_command.h"
 #include "turtle_asm/assembler.h"
 #include "turtle_asm/disassembler.h"
@@ -13,45 +16,44 @@ namespace {
 
 constexpr size_t kMaxReportedErrors = 20;
 
-constexpr const char* kUsage =
+constexpr command_line::Tool kTool{
+    "vexlit-turtle",
     "usage: vexlit-turtle asm FILE.tasm [-o FILE.bin]\n"
     "       vexlit-turtle dis FILE.bin [-o FILE.tasm]\n"
-    "       vexlit-turtle run FILE --time T --seed S [--tempo 120] [--bpb 4] [--runs K] [--budget N]\n";
+    "       vexlit-turtle run FILE --time T --seed S [--tempo 120] [--bpb 4] [--runs K] [--budget N]\n"
+    "FILE may be - for standard input; -o - writes to standard output. run stops a program after\n"
+    "--budget instructions, 2000000 unless told."};
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "vexlit-turtle: %s\n", message.c_str());
-    return 1;
-}
+int fail(const std::string& message) { return command_line::failure(kTool, message); }
 
-int usage() {
-    std::fputs(kUsage, stderr);
-    return 2;
-}
-
-// Reads "FILE [-o OUT]"; false on anything else.
-bool parseInOut(int argc, char** argv, std::string& in, std::string& out) {
+// Reads "FILE [-o OUT]"; false with the reason on anything else.
+bool parseInOut(int argc, char** argv, std::string& in, std::string& out, std::string& error) {
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "-o" && i + 1 < argc && out.empty()) {
+        if ((arg == "-o" || arg == "--out") && i + 1 < argc && out.empty()) {
             out = argv[++i];
-        } else if (!arg.starts_with("-") && in.empty()) {
+        } else if ((arg == "-" || !arg.starts_with("-")) && in.empty()) {
             in = argv[i];
         } else {
+            error = "unexpected '" + std::string(arg) + "'";
             return false;
         }
     }
+    if (in.empty()) error = "no input file given";
     return !in.empty();
 }
 
 int assembleCommand(int argc, char** argv) {
-    std::string in, out;
-    if (!parseInOut(argc, argv, in, out)) return usage();
+    std::string in, out, error;
+    if (!parseInOut(argc, argv, in, out, error)) return command_line::usageError(kTool, error);
+    if (out.empty() && in == "-") out = "-";
     if (out.empty()) {
         const size_t dot = in.rfind('.');
         out = (dot == std::string::npos || in.find('/', dot) != std::string::npos ? in : in.substr(0, dot)) + ".bin";
     }
-    std::string source, error;
-    if (!turtle_asm::readFile(in, source, error)) return fail(error);
+    if (!file_io::checkOutput(out, error)) return fail(error);
+    std::string source;
+    if (!file_io::readInput(in, file_io::Input::sourceText, source, error)) return fail(error);
     const turtle_asm::Assembly assembly = turtle_asm::assembleFile(in, source);
     if (!assembly.ok()) {
         for (size_t i = 0; i < assembly.errors.size() && i < kMaxReportedErrors; ++i) {
@@ -63,35 +65,30 @@ int assembleCommand(int argc, char** argv) {
         return 1;
     }
     const std::string_view bytes(reinterpret_cast<const char*>(assembly.bytes.data()), assembly.bytes.size());
-    if (!turtle_asm::writeFileAtomically(out, bytes, error)) return fail(error);
-    return 0;
+    return file_io::writeOutput(out, {bytes}, error) ? 0 : fail(error);
 }
 
 int disassembleCommand(int argc, char** argv) {
-    std::string in, out;
-    if (!parseInOut(argc, argv, in, out)) return usage();
-    std::string contents, error;
-    if (!turtle_asm::readFile(in, contents, error)) return fail(error);
-    if (contents.size() > 65535)
-        return fail("'" + in + "' is " + std::to_string(contents.size()) +
-                    " bytes, longer than a program can be (65,535)");
+    std::string in, out, error;
+    if (!parseInOut(argc, argv, in, out, error)) return command_line::usageError(kTool, error);
+    if (out.empty()) out = "-";
+    if (!file_io::checkOutput(out, error)) return fail(error);
+    std::string contents;
+    if (!file_io::readInput(in, file_io::Input::program, contents, error)) return fail(error);
     const std::string text =
         turtle_asm::disassemble(std::span(reinterpret_cast<const uint8_t*>(contents.data()), contents.size()));
-    if (out.empty()) {
-        std::fputs(text.c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : fail("cannot write the listing");
-    }
-    if (!turtle_asm::writeFileAtomically(out, text, error)) return fail(error);
-    return 0;
+    return file_io::writeOutput(out, {text}, error) ? 0 : fail(error);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    for (int i = 1; i < argc; ++i)
+        if (command_line::answered(kTool, argv[i])) return 0;
+    if (argc < 2) return command_line::usageError(kTool, "no command given");
     const std::string_view command = argv[1];
     if (command == "asm") return assembleCommand(argc, argv);
     if (command == "dis") return disassembleCommand(argc, argv);
-    if (command == "run") return runCommand(argc - 1, argv + 1);
-    return usage();
+    if (command == "run") return runCommand(argc - 1, argv + 1, kTool);
+    return command_line::usageError(kTool, "unknown command '" + std::string(command) + "'");
 }

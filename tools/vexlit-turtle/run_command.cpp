@@ -3,6 +3,8 @@
 // printed as their bit patterns so that other tools can compare results to the bit.
 #include "run_command.h"
 
+#include <unistd.h>
+
 #include <bit>
 #include <cerrno>
 #include <cinttypes>
@@ -20,11 +22,6 @@
 #include "turtle_asm/program_file.h"
 
 namespace {
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "vexlit-turtle: run: %s\n", message.c_str());
-    return 1;
-}
 
 std::optional<uint64_t> parseWhole(std::string_view text, uint64_t limit) {
     int base = 10;
@@ -82,7 +79,7 @@ struct Options {
     float tempo = 120.0f;
     int32_t beatsPerBar = 4;
     uint64_t runs = 1;
-    uint64_t budget = TurtleVm::kUnlimited;
+    uint64_t budget = turtle_asm::kDefaultBudget;
 };
 
 // Fills `options`; on bad input returns false with a one-line reason.
@@ -209,10 +206,11 @@ std::string toJson(bool ok, const LineBuilder& b) {
 
 }  // namespace
 
-int runCommand(int argc, char** argv) {
+int runCommand(int argc, char** argv, const command_line::Tool& tool) {
+    auto fail = [&](const std::string& message) { return command_line::failure(tool, "run: " + message); };
     Options options;
     std::string error;
-    if (!parseOptions(argc, argv, options, error)) return fail(error);
+    if (!parseOptions(argc, argv, options, error)) return command_line::usageError(tool, "run: " + error);
     std::vector<uint8_t> program;
     if (!turtle_asm::loadProgram(options.file, program, error)) return fail(error);
     if (program.size() > kMaxProgramBytes) {
@@ -225,15 +223,19 @@ int runCommand(int argc, char** argv) {
     vm.budget = options.budget;
     bool ok = false;
     const uint64_t tenth = options.runs / 10;
+    const bool terminal = isatty(STDERR_FILENO) == 1;
     for (uint64_t run = 1; run <= options.runs; ++run) {
         builder.reset();
         ok = vm.run(program.data(), program.size(), &builder, options.time, options.tempo, options.beatsPerBar,
                     options.seed);
-        if (options.runs >= 100000 && run % tenth == 0) {
+        if (terminal && options.runs >= 100000 && run % tenth == 0) {
             std::fprintf(stderr, "vexlit-turtle: run: %" PRIu64 " of %" PRIu64 " runs\n", run, options.runs);
         }
     }
 
+    if (vm.executed >= options.budget)
+        std::fprintf(stderr, "vexlit-turtle: run: cut off after %" PRIu64 " instructions (--budget N allows more)\n",
+                     options.budget);
     // Printed in one piece once complete, so a failure never leaves a partial object.
     const std::string json = toJson(ok, builder);
     if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() || std::fflush(stdout) != 0) {

@@ -1,9 +1,9 @@
-// PNG through libpng; temporary file plus rename for every write.
+// PNG through libpng, written through the tools' one safe writer.
 #include "capture/image.h"
 
 #include <png.h>
 
-#include "file_io/file_io.h"
+#include "file_io/output_file.h"
 
 namespace {
 
@@ -30,11 +30,7 @@ bool writePng(const Image& image, const std::string& path, std::string* error) {
     for (uint32_t y = 0; y < image.height; ++y) png_write_row(png, image.pixel(0, y));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    file_io::Failure failure;
-    if (file_io::writeFileAtomically(path, {bytes}, failure)) return true;
-    *error = failure.step == file_io::Failure::Step::rename ? "cannot move the image into place at " + path
-                                                            : "cannot write " + path;
-    return false;
+    return file_io::writeOutput(path, {bytes}, *error);
 }
 
 bool readPng(const std::string& path, Image* image, std::string* error) {

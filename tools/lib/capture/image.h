@@ -16,7 +16,7 @@ struct Image {
     const uint8_t* pixel(uint32_t x, uint32_t y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
-// Writes through a temporary file renamed into place, so a failed write leaves nothing behind.
+// Writes through the tools' safe writer, so a failed write leaves nothing behind.
 // Returns false with a reason in `error`.
 bool writePng(const Image& image, const std::string& path, std::string* error);
 bool readPng(const std::string& path, Image* image, std::string* error);

@@ -8,7 +8,7 @@
 
 #include "audio/built_in_song.h"
 #include "audio/song_check.h"
-#include "file_io/file_io.h"
+#include "file_io/input_file.h"
 #include "offline_render/progress.h"
 #include "synth/device_factory.h"
 #include "synth/instrument.h"
@@ -18,11 +18,7 @@ bool loadSong(const std::string& path, int workers, LoadedSong* loaded, std::str
         loaded->song.reset(new Song(builtInSong(), workers));
         return true;
     }
-    file_io::Failure failure;
-    if (!file_io::readFile(path, loaded->bytes, failure)) {
-        *error = "cannot read " + path + (failure.reason.empty() ? "" : ": " + failure.reason);
-        return false;
-    }
+    if (!file_io::readInput(path, file_io::Input::songStream, loaded->bytes, *error)) return false;
     SongCheckResult result;
     const SongSource source{DeviceFactory, reinterpret_cast<const uint8_t*>(loaded->bytes.data()),
                             loaded->bytes.size()};

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "data/program_index.h"
-#include "file_io/file_io.h"
+#include "file_io/input_file.h"
 #include "preview/program_check.h"
 #include "turtle_asm/assembler.h"
 #include "turtle_asm/program_file.h"
@@ -13,9 +13,15 @@ namespace preview {
 
 namespace {
 
+constexpr const char* kKept = "; the last good program keeps running";
+
+bool readText(const std::string& path, std::string* text, std::string* error) {
+    return file_io::readInput(path, file_io::Input::sourceText, *text, *error);
+}
+
 bool readText(const std::string& path, std::string* text) {
-    file_io::Failure failure;
-    return file_io::readFile(path, *text, failure);
+    std::string ignored;
+    return readText(path, text, &ignored);
 }
 
 // Remembers the text of every file the assembly included, to notice later changes.
@@ -55,9 +61,19 @@ void ProgramReloader::watch(const std::string& file, ShowEntry* entry) {
 std::vector<ReloadReport> ProgramReloader::poll() {
     std::vector<ReloadReport> reports;
     for (Source& source : sources_) {
-        std::string text;
-        if (!readText(folder_ + "/" + source.file, &text)) continue;  // mid-save or removed: try again later
-        if (text == source.text && !includedChanged(source)) {
+        std::string text, error;
+        if (!readText(folder_ + "/" + source.file, &text, &error)) {
+            // Deleted or unreadable: said once, and whatever it holds when it is back is a change.
+            source.settling.reset();
+            source.unread = true;
+            const std::string problem = error + kKept;
+            if (source.problem != problem) {
+                source.problem = problem;
+                reports.push_back({problem, true});
+            }
+            continue;
+        }
+        if (!source.unread && text == source.text && !includedChanged(source)) {
             source.settling.reset();
             continue;
         }
@@ -67,10 +83,19 @@ std::vector<ReloadReport> ProgramReloader::poll() {
             continue;
         }
         source.settling.reset();
+        source.unread = false;
         source.text = std::move(text);
         reports.push_back(reload(source));
+        source.problem = reports.back().error ? reports.back().text : std::string();
     }
     return reports;
+}
+
+std::vector<std::string> ProgramReloader::problems() const {
+    std::vector<std::string> found;
+    for (const Source& source : sources_)
+        if (!source.problem.empty()) found.push_back(source.problem);
+    return found;
 }
 
 bool ProgramReloader::includedChanged(const Source& source) {
@@ -93,17 +118,19 @@ std::string ProgramReloader::includedTexts(const Source& source) {
 
 ReloadReport ProgramReloader::reload(Source& source) {
     const std::string path = folder_ + "/" + source.file;
+    // An empty source would assemble into a program that draws nothing.
+    if (source.text.empty()) return {path + ": the file is empty" + kKept, true};
     turtle_asm::Assembly assembly = turtle_asm::assembleFile(path, source.text);
     noteIncludes(assembly, &source.included);
     if (!assembly.ok()) {
         std::string text = turtle_asm::formatDiagnostic(path, assembly.errors.front());
         if (assembly.errors.size() > 1) text += " (and " + std::to_string(assembly.errors.size() - 1) + " more)";
-        return {text + "; the last good program keeps running", true};
+        return {text + kKept, true};
     }
     std::string warning;
     for (const ShowEntry* row : source.rows) {
         const CheckResult check = checkProgram(assembly.bytes, *row, budget_);
-        if (check.endless) return {path + ": " + check.note + "; the last good program keeps running", true};
+        if (check.endless) return {path + ": " + check.note + kKept, true};
         if (warning.empty() && !check.note.empty()) warning = "; " + check.note;
     }
     source.bytes = std::move(assembly.bytes);

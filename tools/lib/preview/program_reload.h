@@ -2,8 +2,9 @@
 // when it assembles and ends within the budget, swapped into every row that runs it; otherwise
 // the rows keep their last good program and the report says why (file and line for assembly).
 // A change in a file the source includes counts as a change of the source. A change is acted on
-// once two polls in a row read it alike: an editor that saves in place empties the file first,
-// and an empty source would assemble into a program that draws nothing.
+// once two polls in a row read it alike: an editor that saves in place empties the file first.
+// A source that stays empty, is deleted or cannot be read is reported and keeps its last good
+// program; each broken source stays among the problems until a good version is loaded.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,8 @@ class ProgramReloader {
     void watch(const std::string& file, ShowEntry* entry);
     // Re-reads every watched source and acts on those whose changed text has settled.
     std::vector<ReloadReport> poll();
+    // The present problem of every broken source, in the order they were watched.
+    std::vector<std::string> problems() const;
     size_t watchedCount() const { return sources_.size(); }
     // The file that serves the built-in program `bytes`, or empty when it is not a built-in one.
     static std::string sourceOf(const uint8_t* bytes);
@@ -43,6 +46,8 @@ class ProgramReloader {
         std::vector<ShowEntry*> rows;
         std::vector<std::pair<std::string, std::string>> included;  // path and text of each file it includes
         std::optional<std::string> settling;  // a changed text (and includes) read once, not yet acted on
+        std::string problem;                  // why it is broken now, empty when its last load was good
+        bool unread = false;                  // the last poll could not read it
     };
     ReloadReport reload(Source& source);
     // Whether a file the source included has changed since it was last assembled.

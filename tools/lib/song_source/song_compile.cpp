@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "device_parameters/device_parameters.h"
-#include "file_io/file_io.h"
+#include "file_io/input_file.h"
 #include "runtime/little_endian.h"
 #include "sampler_block/sampler_block.h"
 #include "song_source/song_events.h"
@@ -68,11 +68,7 @@ bool samplerBlock(const song_source::DeviceSpec& d, const std::string& blockDir,
                   std::vector<uint8_t>* block, std::string* error) {
     const std::string path = blockDir + "/" + d.sample + ".blk";
     std::string bytes;
-    file_io::Failure failure;
-    if (!file_io::readFile(path, bytes, failure)) {
-        *error = "cannot read the sample block " + path + ": " + failure.reason;
-        return false;
-    }
+    if (!file_io::readInput(path, file_io::Input::samplerBlock, bytes, *error)) return false;
     SamplerBlock sample;
     std::string why;
     if (!parseSamplerBlock(bytes, sample, why)) return *error = path + ": " + why, false;

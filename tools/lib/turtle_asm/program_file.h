@@ -1,4 +1,4 @@
-// Reading programs from disk and writing tool output without leaving half-written files.
+// Reading turtle programs from disk, as sources or as bytecode.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +10,9 @@
 
 namespace turtle_asm {
 
-// Each returns false with a one-line reason in `error`.
-bool readFile(const std::string& path, std::string& contents, std::string& error);
-
-// Writes to a temporary file beside `path` and renames it into place once complete.
-bool writeFileAtomically(const std::string& path, std::string_view contents, std::string& error);
+// How many instructions the tools let one run of a program execute unless told otherwise: far
+// more than any of the show's programs needs, and a program that never ends stops at once.
+constexpr uint64_t kDefaultBudget = 2000000;
 
 // Assembles `source`, the text of the file at `path`, reading what it includes from disk.
 Assembly assembleFile(const std::string& path, std::string_view source);

@@ -3,7 +3,7 @@
 
 #include <bit>
 
-#include "file_io/file_io.h"
+#include "file_io/output_file.h"
 #include "runtime/little_endian.h"
 
 namespace wav_io {
@@ -83,14 +83,10 @@ bool parseWav(std::string_view bytes, Pcm& out, std::string& reason) {
     return false;
 }
 
-bool writeWav(const std::string& path, const std::vector<int16_t>& interleaved, int channels, uint32_t rate,
-              std::string& error) {
-    // The samples go out as they lie in memory, without a second copy of the sound.
-    static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
-    const uint32_t dataBytes = static_cast<uint32_t>(interleaved.size() * 2);
+std::string wavHeader(uint32_t dataBytes, int channels, uint32_t rate) {
     const uint16_t frameBytes = static_cast<uint16_t>(2 * channels);
-    char header[44];
-    char* out = header;
+    std::string header(44, '\0');
+    char* out = header.data();
     put(out, "RIFF");
     put32(out, 36 + dataBytes);
     put(out, "WAVE");
@@ -104,12 +100,20 @@ bool writeWav(const std::string& path, const std::vector<int16_t>& interleaved, 
     put16(out, 16);
     put(out, "data");
     put32(out, dataBytes);
+    return header;
+}
 
-    file_io::Failure failure;
-    const std::string_view samples(reinterpret_cast<const char*>(interleaved.data()), dataBytes);
-    if (file_io::writeFileAtomically(path, {std::string_view(header, sizeof header), samples}, failure)) return true;
-    error = file_io::describeWriteFailure(path, failure);
-    return false;
+std::string_view wavSamples(const std::vector<int16_t>& interleaved) {
+    // The samples go out as they lie in memory, without a second copy of the sound.
+    static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
+    return {reinterpret_cast<const char*>(interleaved.data()), interleaved.size() * 2};
+}
+
+bool writeWav(const std::string& path, const std::vector<int16_t>& interleaved, int channels, uint32_t rate,
+              std::string& error) {
+    const std::string_view samples = wavSamples(interleaved);
+    const std::string header = wavHeader(static_cast<uint32_t>(samples.size()), channels, rate);
+    return file_io::writeOutput(path, {header, samples}, error);
 }
 
 }  // namespace wav_io

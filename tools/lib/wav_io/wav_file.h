@@ -1,5 +1,5 @@
-// 16-bit PCM WAV files: reading the format and samples of one, writing one through a
-// temporary file renamed when complete.
+// 16-bit PCM WAV files: reading the format and samples of one, writing one through the
+// tools' safe writer (file_io/output_file.h).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,11 @@ struct Pcm {
 // Reads the "fmt " and "data" chunks of a RIFF/WAVE file. On failure returns false with a
 // one-line reason.
 bool parseWav(std::string_view bytes, Pcm& out, std::string& reason);
+
+// The 44-byte header of a PCM file whose data chunk holds `dataBytes`, and the bytes of
+// interleaved samples as they follow it.
+std::string wavHeader(uint32_t dataBytes, int channels, uint32_t rate);
+std::string_view wavSamples(const std::vector<int16_t>& interleaved);
 
 // Interleaved samples. On failure returns false with a one-line reason and leaves no file at
 // `path`.

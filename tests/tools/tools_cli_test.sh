@@ -1,0 +1,277 @@
+#!/usr/bin/env bash
+# The tools from the outside, one table per part:
+#   convention  every tool with --help, --version, no arguments and a bad option
+#   writers     every writer against a link, a device, a FIFO, a folder, a full disk, a
+#               read-only folder, a private file and standard output
+#   readers     every reader against /dev/zero, a FIFO and standard input
+# Usage: tools_cli_test.sh PART TOOLS_DIR DATA_SOURCE_DIR DATA_BUILD_DIR
+set -u
+part=$1 tools=$2 data_src=$3 data_build=$4
+work=$(mktemp -d)
+mounts=()
+cleanup() {
+    for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+tool() { echo "$tools/$1/$1"; }
+
+# Runs a command line with stdout and stderr captured; sets $code.
+run() {
+    "$@" >"$work/out" 2>"$work/err" </dev/null
+    code=$?
+}
+
+convention() {
+    local all=(vexlit-audio vexlit-capture vexlit-preview vexlit-sample vexlit-samples vexlit-song vexlit-synth
+        vexlit-turtle)
+    for name in "${all[@]}"; do
+        for help in --help -h; do
+            run "$(tool "$name")" $help
+            [ $code -eq 0 ] || fail "$name $help exited $code"
+            head -1 "$work/out" | grep -q "^usage: $name " || fail "$name $help printed: $(cat "$work/out")"
+            [ -s "$work/err" ] && fail "$name $help wrote to stderr: $(cat "$work/err")"
+        done
+        run "$(tool "$name")" --version
+        [ $code -eq 0 ] && grep -qx "$name [0-9.]*" "$work/out" || fail "$name --version: $code $(cat "$work/out")"
+        # The preview with no arguments is a valid call that opens a window.
+        local calls=("--bogus")
+        [ "$name" = vexlit-preview ] || calls+=("")
+        for call in "${calls[@]}"; do
+            run "$(tool "$name")" $call
+            [ $code -eq 2 ] || fail "$name '$call' exited $code: $(cat "$work/err")"
+            [ -s "$work/out" ] && fail "$name '$call' wrote to stdout: $(cat "$work/out")"
+            head -1 "$work/err" | grep -q "^$name: " || fail "$name '$call' printed: $(cat "$work/err")"
+            sed -n 2p "$work/err" | grep -q "^usage: $name " || fail "$name '$call' gave no usage: $(cat "$work/err")"
+        done
+    done
+    # Usage errors inside a command, and a failure that is not one: one line, exit 1.
+    local usage_errors=("$(tool vexlit-sample) encode in.wav" "$(tool vexlit-audio) render"
+        "$(tool vexlit-turtle) run prog.bin --time 1" "$(tool vexlit-song) build x.song -o out"
+        "$(tool vexlit-audio) check" "$(tool vexlit-turtle) asm a.tasm b.tasm")
+    for call in "${usage_errors[@]}"; do
+        run $call
+        [ $code -eq 2 ] && sed -n 2p "$work/err" | grep -q '^usage: ' || fail "'$call': $code $(cat "$work/err")"
+    done
+    run "$(tool vexlit-audio)" check "$work/missing.bin"
+    [ $code -eq 1 ] && [ "$(cat "$work/err")" = "vexlit-audio: cannot read $work/missing.bin: No such file or directory" ] ||
+        fail "a missing song: $code $(cat "$work/err")"
+    # Without a display the preview says so and ends instead of drawing where nobody sees it.
+    mkdir -m 700 "$work/xdg"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/xdg" \
+        timeout 20 "$(tool vexlit-preview)" --mute \
+        >"$work/out" 2>"$work/err"
+    code=$?
+    [ $code -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^vexlit-preview: no display' "$work/err" ||
+        fail "the preview without a display: $code $(cat "$work/err")"
+    # A program that never ends stops at the default budget.
+    printf 'spin:\n    JMP spin\n' >"$work/spin.tasm"
+    run timeout 20 "$(tool vexlit-turtle)" run "$work/spin.tasm" --time 1 --seed 1
+    [ $code -eq 0 ] && grep -q '"ok": false' "$work/out" && grep -q 'cut off after 2000000 instructions' "$work/err" ||
+        fail "an endless program: $code $(cat "$work/err")"
+    echo "convention: help, version, usage errors and failures alike in every tool"
+}
+
+# Prepares what the writers read: a program, its bytecode, a sample and its block.
+inputs() {
+    printf 'PUSH 1\nPUSH 0\nPUSH 0\nPUSH 1\nBG_RGBA\nEND\n' >"$work/in.tasm"
+    "$(tool vexlit-turtle)" asm "$work/in.tasm" -o "$work/in.bin" || fail "assembling the input"
+    cp "$data_build/samples/kick.wav" "$data_build/samples/kick.blk" "$work/" || fail "no built samples"
+}
+
+# Each writer, with OUT where its output path goes.
+writers=(
+    "$(tool vexlit-audio) export -o OUT"
+    "$(tool vexlit-song) build $data_src/song/vexlit.song --blocks $data_build/samples -o OUT"
+    "$(tool vexlit-turtle) asm IN.tasm -o OUT"
+    "$(tool vexlit-turtle) dis IN.bin -o OUT"
+    "$(tool vexlit-sample) encode KICK.wav -o OUT"
+    "$(tool vexlit-sample) decode KICK.blk -o OUT"
+    "$(tool vexlit-synth) --type 1 --note 60 --seconds 0.1 -o OUT"
+    "$(tool vexlit-capture) --size 32x18 --time 5 --out OUT"
+)
+
+# Writer $1 with OUT replaced by $2.
+command_for() {
+    local call=${1//OUT/$2}
+    call=${call//IN.tasm/$work/in.tasm}
+    call=${call//IN.bin/$work/in.bin}
+    echo "${call//KICK/$work/kick}"
+}
+
+# Runs writer $1 with OUT replaced by $2; sets $code.
+write_to() {
+    run $(command_for "$1" "$2")
+}
+
+# No file in folder $1 other than those named after it.
+only() {
+    local folder=$1
+    shift
+    local left
+    left=$(ls -A "$folder" | grep -vxF -f <(printf '%s\n' "$@"))
+    [ -z "$left" ] || fail "left in $folder: $left"
+}
+
+# A failure of one line naming the path and the reason.
+refused() {
+    local path=$1 reason=$2
+    [ $code -eq 1 ] || fail "'$call' on $path exited $code: $(cat "$work/err")"
+    [ "$(grep -c '' "$work/err")" -eq 1 ] || fail "'$call' on $path printed: $(cat "$work/err")"
+    grep -qF "cannot write $path: $reason" "$work/err" || fail "'$call' on $path said: $(cat "$work/err")"
+}
+
+writers_part() {
+    inputs
+    local full="" readonly=""
+    if [ "$(id -u)" -eq 0 ]; then
+        mkdir "$work/full" "$work/ro"
+        mount -t tmpfs -o size=64k tmpfs "$work/full" && mounts+=("$work/full") && full=$work/full
+        mount -t tmpfs -o ro,size=64k tmpfs "$work/ro" && mounts+=("$work/ro") && readonly=$work/ro
+        [ -n "$full" ] && { head -c 1M /dev/zero >"$full/filler" 2>/dev/null; }
+    else
+        mkdir -m 555 "$work/ro" && readonly=$work/ro
+    fi
+    for call in "${writers[@]}"; do
+        local d=$work/w
+        rm -rf "$d"
+        mkdir -p "$d/elsewhere"
+        # The reference: a plain new file.
+        write_to "$call" "$d/plain"
+        [ $code -eq 0 ] || fail "'$call' exited $code: $(cat "$work/err")"
+        [ -s "$d/plain" ] || fail "'$call' wrote nothing"
+        # A link to a file: followed, the link kept.
+        echo old >"$d/elsewhere/target"
+        ln -s elsewhere/target "$d/link"
+        write_to "$call" "$d/link"
+        [ $code -eq 0 ] && [ -L "$d/link" ] && cmp -s "$d/plain" "$d/elsewhere/target" ||
+            fail "'$call' through a link: $code $(cat "$work/err")"
+        only "$d/elsewhere" target
+        # A private file keeps its mode.
+        echo old >"$d/private" && chmod 600 "$d/private"
+        write_to "$call" "$d/private"
+        [ $code -eq 0 ] && [ "$(stat -c %a "$d/private")" = 600 ] && cmp -s "$d/plain" "$d/private" ||
+            fail "'$call' over a private file: $code $(stat -c %a "$d/private")"
+        # Standard output, a FIFO and a character device are written straight through.
+        write_to "$call" -
+        cmp -s "$d/plain" "$work/out" || fail "'$call' to standard output differs"
+        mkfifo "$d/fifo"
+        cat "$d/fifo" >"$d/from-fifo" &
+        write_to "$call" "$d/fifo"
+        wait
+        [ $code -eq 0 ] && [ -p "$d/fifo" ] && cmp -s "$d/plain" "$d/from-fifo" || fail "'$call' into a FIFO: $code"
+        # A link to standard output that is a pipe, which has no name to resolve.
+        ln -s /dev/stdout "$d/stdout"
+        $(command_for "$call" "$d/stdout") 2>"$work/err" | cat >"$d/from-pipe"
+        [ "${PIPESTATUS[0]}" -eq 0 ] && cmp -s "$d/plain" "$d/from-pipe" || fail "'$call' into a link to a pipe"
+        write_to "$call" /dev/null
+        [ $code -eq 0 ] && [ -c /dev/null ] || fail "'$call' to /dev/null: $code $(cat "$work/err")"
+        write_to "$call" /dev/full
+        refused /dev/full "No space left on device"
+        # Refused: a link to nothing, a folder, a missing folder.
+        ln -s nothing "$d/dangling"
+        write_to "$call" "$d/dangling"
+        refused "$d/dangling" "it is a link to a file that does not exist"
+        mkdir "$d/folder"
+        write_to "$call" "$d/folder"
+        refused "$d/folder" "Is a directory"
+        write_to "$call" "$d/none/x"
+        refused "$d/none/x" "No such file or directory"
+        only "$d" plain link elsewhere private fifo from-fifo stdout from-pipe dangling folder
+        if [ -n "$readonly" ]; then
+            write_to "$call" "$readonly/x"
+            [ "$(id -u)" -eq 0 ] && refused "$readonly/x" "Read-only file system" ||
+                refused "$readonly/x" "Permission denied"
+            only "$readonly"
+        fi
+        if [ -n "$full" ]; then
+            write_to "$call" "$full/x"
+            refused "$full/x" "No space left on device"
+            only "$full" filler
+        fi
+    done
+    # A bad output is refused before the work: a render that ran would also print its speed.
+    local render="$(tool vexlit-audio) render -o OUT"
+    mkdir -p "$work/w/folder"
+    for target in "$work/w/none/x.wav" "$work/w/folder" "$work/w/dangling" ${readonly:+"$readonly/x.wav"}; do
+        call=$render
+        write_to "$call" "$target"
+        grep -q '^render: ' "$work/err" && fail "rendered before refusing $target"
+        refused "$target" ""
+    done
+    if [ -n "$full" ]; then
+        call=$render
+        write_to "$call" "$full/x.wav"
+        [ $code -eq 1 ] && grep -qxF "vexlit-audio: cannot write $full/x.wav: No space left on device" "$work/err" ||
+            fail "render onto a full disk: $code $(cat "$work/err")"
+        only "$full" filler
+    fi
+    # Interrupted mid-render: the signal ends the tool as it would have, and nothing is left.
+    for signal in INT TERM; do
+        rm -rf "$work/w" && mkdir "$work/w"
+        # Job control, so that the background job does not start with SIGINT ignored.
+        set -m
+        "$(tool vexlit-audio)" render -o "$work/w/song.wav" 2>/dev/null &
+        local pid=$!
+        set +m
+        sleep 0.5
+        kill -$signal $pid
+        wait $pid
+        code=$?
+        [ $code -eq $((128 + $(kill -l $signal))) ] || fail "SIG$signal ended the render with $code"
+        only "$work/w"
+    done
+    [ -n "$full" ] || echo "writers: no full disk to write to (mounting a small tmpfs needs root)"
+    [ -n "$readonly" ] || echo "writers: no read-only folder (the read-only mount failed)"
+    echo "writers: links, devices, FIFOs, folders${full:+, a full disk}${readonly:+, a read-only folder} as expected in every writer"
+}
+
+readers() {
+    inputs
+    # Each reader with IN where its input goes.
+    local calls=(
+        "$(tool vexlit-audio) check IN"
+        "$(tool vexlit-audio) dump --song IN"
+        "$(tool vexlit-audio) render --song IN -o $work/r.wav"
+        "$(tool vexlit-song) build IN --blocks $data_build/samples -o $work/r.bin"
+        "$(tool vexlit-song) figures IN"
+        "$(tool vexlit-turtle) asm IN -o $work/r.bin"
+        "$(tool vexlit-turtle) dis IN"
+        "$(tool vexlit-turtle) run IN --time 1 --seed 1"
+        "$(tool vexlit-sample) encode IN -o $work/r.blk"
+        "$(tool vexlit-sample) decode IN -o $work/r.wav"
+        "$(tool vexlit-sample) info IN"
+        "$(tool vexlit-synth) --type 12 --block IN --note 60 --seconds 0.1 -o $work/r.wav"
+    )
+    for call in "${calls[@]}"; do
+        run timeout 60 ${call//IN//dev/zero}
+        [ $code -eq 1 ] && grep -q '^vexlit-[a-z]*: \(run: \)\?/dev/zero is larger than [0-9]* [MiBbytes]*, the most a' "$work/err" ||
+            fail "'$call' on /dev/zero: $code $(cat "$work/err")"
+    done
+    only "$work" in.tasm in.bin kick.wav kick.blk out err
+    # The song through a FIFO and through standard input, each opened once.
+    local song=$data_build/song.bin
+    mkfifo "$work/fifo"
+    cat "$song" >"$work/fifo" &
+    run timeout 60 "$(tool vexlit-audio)" check "$work/fifo"
+    wait
+    [ $code -eq 0 ] && grep -q 'a valid song' "$work/out" || fail "check of a FIFO: $code $(cat "$work/err")"
+    timeout 60 "$(tool vexlit-audio)" check - <"$song" >"$work/out" 2>"$work/err" ||
+        fail "check of standard input: $(cat "$work/err")"
+    grep -q '^-: a valid song' "$work/out" || fail "check of standard input said: $(cat "$work/out")"
+    timeout 60 "$(tool vexlit-turtle)" asm - -o - <"$work/in.tasm" >"$work/piped.bin" 2>"$work/err" ||
+        fail "asm through pipes: $(cat "$work/err")"
+    cmp -s "$work/in.bin" "$work/piped.bin" || fail "asm through pipes differs"
+    echo "readers: endless input refused at its limit, FIFOs and standard input read once"
+}
+
+case $part in
+convention) convention ;;
+writers) writers_part ;;
+readers) readers ;;
+*) fail "unknown part '$part'" ;;
+esac

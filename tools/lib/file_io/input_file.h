@@ -1,0 +1,19 @@
+// Reading a tool's input whole, with a size limit for each kind of input.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace file_io {
+
+enum class Input { songStream, samplerBlock, deviceBlock, program, wav, sourceText };
+
+// The largest input of each kind, in bytes: far above anything real, low enough that
+// /dev/zero or a runaway pipe is refused quickly.
+size_t inputLimit(Input kind);
+
+// Reads `path` whole, or standard input for "-", opening it once (so a FIFO works). False
+// with a one-line message naming the path and the system's reason, or the kind's limit.
+bool readInput(const std::string& path, Input kind, std::string& contents, std::string& error);
+
+}  // namespace file_io
