@@ -142,10 +142,10 @@ BENCHMARK(BM_WorstChunk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 // renders it; the counter is the cost of one track's chunk.
 void BM_ManyTracks(benchmark::State& state) {
     const int tracks = static_cast<int>(state.range(0));
-    sw::Song s;
+    sw::SongDraft s;
     s.lengthSeconds = 1.0;
     s.patterns = {{}};
-    sw::Track master;
+    sw::TrackDraft master;
     for (int t = 0; t < tracks; ++t) {
         s.tracks.push_back({});
         master.inputs.push_back({static_cast<uint32_t>(t), 0, 1.0f});
@@ -155,7 +155,7 @@ void BM_ManyTracks(benchmark::State& state) {
     std::vector<int16_t> out(200);
     for (auto _ : state) {
         state.PauseTiming();
-        Song* song = new Song(SongSource{DeviceFactory, bytes.data()}, 1);
+        Song* song = new Song(SongSource{DeviceFactory, bytes.data(), bytes.size()}, 1);
         state.ResumeTiming();
         for (int done = 0; done < 2 * kRate; done += 200) song->renderChunk(out.data(), 200);
         benchmark::DoNotOptimize(out.data());

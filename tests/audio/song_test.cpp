@@ -247,15 +247,15 @@ TEST(Workers, RegionsAndTrackOrderLeaveTheOutputAlone) {
         LoadedSong loaded(threeSynthSong(0.0f), 1);
         reference = loaded.render(44100);
     }
-    sw::Song reversed = threeSynthSong(0.0f);
+    sw::SongDraft reversed = threeSynthSong(0.0f);
     const uint32_t sources = static_cast<uint32_t>(reversed.tracks.size()) - 1;
     std::reverse(reversed.tracks.begin(), reversed.tracks.begin() + sources);
-    for (sw::Track& track : reversed.tracks)
-        for (sw::Input& input : track.inputs) input.source = sources - 1 - input.source;
+    for (sw::TrackDraft& track : reversed.tracks)
+        for (sw::InputDraft& input : track.inputs) input.source = sources - 1 - input.source;
     ASSERT_EQ(reversed.tracks[0].inputs.size(), 1u);  // the submix now comes first
 
     const int regions[] = {1, 250, 100, 2205, 99, 17640, 44100 - 1 - 250 - 100 - 2205 - 99 - 17640};
-    for (const sw::Song& song : {threeSynthSong(0.0f), reversed})
+    for (const sw::SongDraft& song : {threeSynthSong(0.0f), reversed})
         for (int workers : {1, 3}) {
             LoadedSong loaded(song, workers);
             std::vector<int16_t> out(reference.size());

@@ -128,7 +128,7 @@ TEST(SongPlayer, HeardTimeAndFreshStarts) {
 // player answers 0 from then on, and a second stop has nothing more to say.
 TEST(SongPlayer, StopReportsTheBuffersBreaksAndLetsGo) {
     const std::vector<uint8_t> bytes = song_writer::write(oneTrackSong({kRecorderType, {}}, {{{0, 50, false, 99}}}));
-    SongPlayer player(SongSource{probeFactory, bytes.data()}, 3);
+    SongPlayer player(SongSource{probeFactory, bytes.data(), bytes.size()}, 3);
     const int created = fakeSound.created.load();
     player.start();
     waitForBuffer(created + 1);
