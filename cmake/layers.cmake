@@ -15,7 +15,7 @@ set(VEXLIT_LAYERS
   "synth    : runtime platform"
   "render   : runtime platform turtle scene"
   "audio    : runtime platform data synth"
-  "show     : runtime data turtle scene render audio"
+  "show     : runtime platform data turtle scene render audio"
   "app      : runtime platform render show")
 
 # Sets VEXLIT_FOLDERS to the folders in layer order and VEXLIT_ALLOWED_<folder> to each
