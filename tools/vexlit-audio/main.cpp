@@ -4,7 +4,7 @@
 //   vexlit-audio dump [--song FILE]                              the song as readable text
 //   vexlit-audio check FILE                                      validates a song file
 //   vexlit-audio export -o FILE                                  the built-in stream's bytes
-//   vexlit-audio report [--workers N] --docs DIR                 pictures and loudness figures
+//   vexlit-audio report [--song FILE] [--workers N] --docs DIR   pictures, loudness and the goals
 //
 // Without --song the built-in song plays, loaded as the show loads it; a file goes through
 // the validating load and is refused, with the byte offset and the reason, if broken.
@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "       vexlit-audio dump [--song FILE]\n"
     "       vexlit-audio check FILE\n"
     "       vexlit-audio export -o FILE\n"
-    "       vexlit-audio report [--workers N] --docs DIR";
+    "       vexlit-audio report [--song FILE] [--workers N] --docs DIR";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "vexlit-audio: %s\n", message.c_str());
@@ -149,12 +149,12 @@ int main(int argc, char** argv) {
     const char* allowed = command == "render"   ? " --song --workers -o "
                           : command == "dump"   ? " --song "
                           : command == "export" ? " -o "
-                          : command == "report" ? " --workers --docs "
+                          : command == "report" ? " --song --workers --docs "
                                                 : nullptr;
     if (allowed == nullptr) return fail("unknown command '" + command + "'\n" + kUsage);
     if (!parseOptions(args, allowed, &o, &error)) return fail(error);
     if (command == "render") return render(o);
     if (command == "dump") return dump(o);
     if (command == "export") return exportSong(o);
-    return writeReport(o.workers, o.docs);
+    return writeReport(o.song, o.workers, o.docs);
 }

@@ -13,6 +13,7 @@
 #include "fft/fft.h"
 #include "offline_render/song_render.h"
 #include "offline_render/sound_measures.h"
+#include "song_goals/song_goals.h"
 
 namespace {
 
@@ -121,21 +122,22 @@ void levelStrip(Image& image, const std::vector<float>& left, const std::vector<
 
 }  // namespace
 
-int writeReport(int workers, const std::string& docsDir) {
+int writeReport(const std::string& songPath, int workers, const std::string& docsDir) {
     if (docsDir.empty()) {
         std::fprintf(stderr, "vexlit-audio: report needs --docs DIR\n");
         return 1;
     }
     LoadedSong loaded;
     std::string error;
-    if (!loadSong("", workers, &loaded, &error)) {
+    if (!loadSong(songPath, workers, &loaded, &error)) {
         std::fprintf(stderr, "vexlit-audio: %s\n", error.c_str());
         return 1;
     }
     const int rate = loaded.song->sampleRate();
     std::vector<int16_t> samples;
     RenderDetails details;
-    details.deviceTypes = streamDeviceTypes(kSong);
+    details.deviceTypes =
+        streamDeviceTypes(songPath.empty() ? kSong : reinterpret_cast<const uint8_t*>(loaded.bytes.data()));
     const double speed = renderSong(*loaded.song, "report", &samples, &details);
     std::vector<TrackAudio>& tracks = details.tracks;
     // The master's strip shows what is heard: the 16-bit output.
@@ -190,6 +192,18 @@ int writeReport(int workers, const std::string& docsDir) {
     }
     const QuietestWindow quiet = quietestWindow(samples, rate, 2.0, 0.0, song - 4.0);
     std::printf("quietest 2 s before the fade: %.1f dBFS from %.1f s\n", quiet.levelDb, quiet.startSeconds);
+
+    const song_goals::Figures figures = song_goals::measure(samples, tracks, rate);
+    std::printf("\n%s\n", song_goals::sectionTable(figures, kTrackNames).c_str());
+    int missed = 0;
+    for (const song_goals::Goal& goal : song_goals::goals(figures)) {
+        std::printf("%-5s %7.2f  %s\n", goal.holds ? "ok" : "MISS", goal.figure, goal.what.c_str());
+        missed += !goal.holds;
+    }
     std::printf("wrote %s/song-spectrogram.png and %s/song-levels.png\n", docsDir.c_str(), docsDir.c_str());
+    if (missed > 0) {
+        std::fprintf(stderr, "vexlit-audio: %d of the song's goals do not hold\n", missed);
+        return 1;
+    }
     return 0;
 }
