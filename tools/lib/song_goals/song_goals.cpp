@@ -158,7 +158,7 @@ Figures measure(const std::vector<int16_t>& master, const std::vector<TrackAudio
             if (static_cast<int>(t) == kLeadTrack) {
                 for (size_t i = from; i < to; ++i)
                     square += tracks[t].left[i] * tracks[t].left[i] + tracks[t].right[i] * tracks[t].right[i];
-                section.leadPlays = db(square / (2.0 * static_cast<double>(to - from))) > -50.0;
+                section.leadPlays = db(square / (2.0 * static_cast<double>(to - from))) > -40.0;
                 section.leadBandDb = bandDb;
             } else if (section.loudestOther < 0 || bandDb > section.otherBandDb) {
                 section.loudestOther = static_cast<int>(t);

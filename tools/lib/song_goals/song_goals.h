@@ -24,7 +24,7 @@ struct Section {
     double loudness = 0;     // integrated, LUFS
     double subShare = 0;     // of the master's energy, 20-100 Hz, 0..1
     double silence = 0;      // frames with both channels at zero, 0..1
-    bool leadPlays = false;  // the lead's own output reaches -50 dBFS RMS here
+    bool leadPlays = false;  // the lead's own output reaches -40 dBFS RMS here
     double leadBandDb = 0;   // the lead's energy in its band, dB
     int loudestOther = -1;   // the loudest other track in that band
     double otherBandDb = 0;  // its energy there, dB
