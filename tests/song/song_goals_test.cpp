@@ -72,6 +72,8 @@ TEST(SongGoals, MeasuresWhatTheyName) {
 
     EXPECT_FALSE(section(f, 16).leadPlays);
     ASSERT_TRUE(section(f, 32).leadPlays);
+    ASSERT_EQ(section(f, 32).trackBandDb.size(), 8u);
+    EXPECT_NEAR(section(f, 32).trackBandDb[song_goals::kLeadTrack], -20.0, 0.1);  // a sine of 0.1
     EXPECT_NEAR(section(f, 32).leadBandDb - section(f, 32).otherBandDb, 6.02, 0.1);
     EXPECT_EQ(section(f, 32).loudestOther, 1);
 

@@ -195,6 +195,8 @@ int writeReport(const std::string& songPath, int workers, const std::string& doc
 
     const song_goals::Figures figures = song_goals::measure(samples, tracks, rate);
     std::printf("\n%s\n", song_goals::sectionTable(figures, kTrackNames).c_str());
+    std::printf("each track's level in the lead's band, 0.5-3 kHz (dB; a full-scale sine reads 0):\n\n%s\n",
+                song_goals::trackBandTable(figures, kTrackNames).c_str());
     int missed = 0;
     for (const song_goals::Goal& goal : song_goals::goals(figures)) {
         std::printf("%-5s %7.2f  %s\n", goal.holds ? "ok" : "MISS", goal.figure, goal.what.c_str());

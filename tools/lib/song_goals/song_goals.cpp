@@ -143,8 +143,9 @@ Figures measure(const std::vector<int16_t>& master, const std::vector<TrackAudio
         f.sections.push_back(section);
     }
 
-    // Each track's energy in the lead's band, section by section, scaled as dBFS of a sine.
-    const double scale = 1.0 / (spectra.size() * spectra.size() * 0.375 / 2.0);
+    // Each track's energy in the lead's band, section by section, scaled so that a full-scale
+    // sine reads 0 dB: a Hann window keeps 3/8 of the energy, and one side of the spectrum half.
+    const double scale = 1.0 / (spectra.size() * spectra.size() * 0.375 / 4.0);
     for (size_t t = 0; t + 1 < tracks.size(); ++t) {
         const std::vector<float> mono = monoOf(tracks[t]);
         for (Section& section : f.sections) {
@@ -155,6 +156,7 @@ Figures measure(const std::vector<int16_t>& master, const std::vector<TrackAudio
                 count += 1;
             });
             const double bandDb = db(count > 0 ? band / count : 0);
+            section.trackBandDb.push_back(bandDb);
             if (static_cast<int>(t) == kLeadTrack) {
                 for (size_t i = from; i < to; ++i)
                     square += tracks[t].left[i] * tracks[t].left[i] + tracks[t].right[i] * tracks[t].right[i];
@@ -229,6 +231,30 @@ std::string sectionTable(const Figures& f, const char* const* trackNames) {
         std::snprintf(row, sizeof row, "| %g-%g s | %.1f | %.1f %% | %.1f %% | %s | %s |\n", s.from, s.to, s.loudness,
                       100 * s.subShare, 100 * s.silence, accent.c_str(), lead.c_str());
         out += row;
+    }
+    return out;
+}
+
+std::string trackBandTable(const Figures& f, const char* const* trackNames) {
+    std::string out = "| Track |", rule = "|---|";
+    char cell[64];
+    for (const Section& s : f.sections) {
+        std::snprintf(cell, sizeof cell, " %g-%g s |", s.from, s.to);
+        out += cell;
+        rule += "---|";
+    }
+    out += "\n" + rule + "\n";
+    const size_t tracks = f.sections.empty() ? 0 : f.sections.front().trackBandDb.size();
+    for (size_t t = 0; t < tracks; ++t) {
+        out += std::string("| ") + trackNames[t] + " |";
+        for (const Section& s : f.sections) {
+            if (s.trackBandDb[t] < -120)
+                std::snprintf(cell, sizeof cell, " |");
+            else
+                std::snprintf(cell, sizeof cell, " %.1f |", s.trackBandDb[t]);
+            out += cell;
+        }
+        out += "\n";
     }
     return out;
 }

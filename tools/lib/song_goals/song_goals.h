@@ -21,13 +21,14 @@ inline constexpr double kSubLowHz = 20, kSubHighHz = 100;
 
 struct Section {
     double from = 0, to = 0;
-    double loudness = 0;     // integrated, LUFS
-    double subShare = 0;     // of the master's energy, 20-100 Hz, 0..1
-    double silence = 0;      // frames with both channels at zero, 0..1
-    bool leadPlays = false;  // the lead's own output reaches -40 dBFS RMS here
-    double leadBandDb = 0;   // the lead's energy in its band, dB
-    int loudestOther = -1;   // the loudest other track in that band
-    double otherBandDb = 0;  // its energy there, dB
+    double loudness = 0;              // integrated, LUFS
+    double subShare = 0;              // of the master's energy, 20-100 Hz, 0..1
+    double silence = 0;               // frames with both channels at zero, 0..1
+    bool leadPlays = false;           // the lead's own output reaches -40 dBFS RMS here
+    std::vector<double> trackBandDb;  // each track's energy in the lead's band, dB (a full-scale sine 0)
+    double leadBandDb = 0;            // the lead's, from trackBandDb
+    int loudestOther = -1;            // the loudest other track in that band
+    double otherBandDb = 0;           // its energy there, dB
 };
 
 struct Accent {
@@ -54,5 +55,8 @@ std::vector<Goal> goals(const Figures& figures);
 
 // The section table as Markdown, with the track names for the lead's rival.
 std::string sectionTable(const Figures& figures, const char* const* trackNames);
+
+// Each track's level in the lead's band, section by section, as Markdown.
+std::string trackBandTable(const Figures& figures, const char* const* trackNames);
 
 }  // namespace song_goals
