@@ -28,12 +28,12 @@ TrackAudio silentTrack() {
     return t;
 }
 
-// Eight tracks and the master, which is their sum in 16 bits.
+// Eight tracks and the master, which is their sum in 16 bits, as long as the tracks.
 struct Mix {
     std::vector<TrackAudio> tracks = std::vector<TrackAudio>(9, silentTrack());
 
     std::vector<int16_t> master() const {
-        std::vector<int16_t> out(2 * 152 * kRate);
+        std::vector<int16_t> out(2 * tracks[0].left.size());
         for (size_t i = 0; i < out.size() / 2; ++i)
             for (int c = 0; c < 2; ++c) {
                 double sum = 0;
@@ -104,6 +104,18 @@ TEST(SongGoals, GoalsFailWhereTheFiguresFallShort) {
     EXPECT_FALSE(goals.front().holds);
     EXPECT_GT(goals.back().figure, 0.99);
     EXPECT_FALSE(goals.back().holds);
+}
+
+TEST(SongGoals, ASongShorterThanTheShowLeavesItsLastSectionsEmpty) {
+    Mix mix;
+    for (TrackAudio& t : mix.tracks) t.left.resize(20 * kRate), t.right.resize(20 * kRate);
+    addTone(&mix.tracks[0], 47, 0.1, 0, 20);
+    const song_goals::Figures f = song_goals::measure(mix.master(), mix.tracks, kRate);
+    ASSERT_EQ(f.sections.size(), 12u);
+    EXPECT_NEAR(f.sections[3].subShare, 1.0, 0.01);  // 16-20 s of a 47 Hz tone
+    EXPECT_EQ(f.sections[4].silence, 0.0);
+    EXPECT_FALSE(f.sections[4].leadPlays);
+    EXPECT_EQ(f.accents.back().db, 0.0);
 }
 
 }  // namespace

@@ -193,6 +193,12 @@ int writeReport(const std::string& songPath, int workers, const std::string& doc
     const QuietestWindow quiet = quietestWindow(samples, rate, 2.0, 0.0, song - 4.0);
     std::printf("quietest 2 s before the fade: %.1f dBFS from %.1f s\n", quiet.levelDb, quiet.startSeconds);
 
+    if (song < song_goals::kSongEnd) {
+        std::printf("the goals as music apply to a song of %g s, not %.1f s: not measured\n", song_goals::kSongEnd,
+                    song);
+        std::printf("wrote %s/song-spectrogram.png and %s/song-levels.png\n", docsDir.c_str(), docsDir.c_str());
+        return 0;
+    }
     const song_goals::Figures figures = song_goals::measure(samples, tracks, rate);
     std::printf("\n%s\n", song_goals::sectionTable(figures, kTrackNames).c_str());
     std::printf("each track's level in the lead's band, 0.5-3 kHz (dB; a full-scale sine reads 0):\n\n%s\n",

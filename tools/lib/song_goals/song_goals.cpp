@@ -19,23 +19,23 @@ double db(double power) { return 10.0 * std::log10(power + 1e-30); }
 
 size_t frameAt(double seconds, int rate) { return static_cast<size_t>(seconds * rate); }
 
-// The summed power of [from, to) in each of `bands` (low and high Hz), frame by frame.
+// Hann-windowed FFT frames of one size at half overlap over a stretch of samples.
 class Spectra {
   public:
     explicit Spectra(size_t size) : size_(size), window_(size), bins_(size) {
         for (size_t i = 0; i < size; ++i) window_[i] = 0.5 - 0.5 * std::cos(2 * kPi * i / size);
     }
 
-    // Calls `use(frameIndex, power)` for each frame's one-sided power spectrum.
+    // Calls `use(power)` with each whole frame's one-sided power spectrum in [from, to).
     template <typename Use>
     void frames(const std::vector<float>& mono, size_t from, size_t to, Use use) {
         const size_t hop = size_ / 2;
-        for (size_t start = from, index = 0; start + size_ <= to; start += hop, ++index) {
+        for (size_t start = from; start + size_ <= to; start += hop) {
             for (size_t i = 0; i < size_; ++i) bins_[i] = mono[start + i] * window_[i];
             fft(bins_, false);
             power_.resize(size_ / 2);
             for (size_t b = 0; b < size_ / 2; ++b) power_[b] = std::norm(bins_[b]);
-            use(index, power_);
+            use(power_);
         }
     }
 
@@ -66,7 +66,7 @@ std::vector<std::vector<double>> spectrogram(const std::vector<float>& mono, siz
     Spectra spectra(2048);
     const double binHz = static_cast<double>(rate) / spectra.size();
     std::vector<std::vector<double>> rows;
-    spectra.frames(mono, from, to, [&](size_t, const std::vector<double>& power) {
+    spectra.frames(mono, from, to, [&](const std::vector<double>& power) {
         std::vector<double> row(kBands);
         for (int k = 0; k < kBands; ++k) {
             const double low = 40.0 * std::pow(400.0, static_cast<double>(k) / kBands);
@@ -104,8 +104,9 @@ double loudestWindow(const std::vector<double>& cumulative, int rate, double fro
 
 // The mean square of both channels over [from, to).
 double meanSquare(const std::vector<double>& cumulative, int rate, double from, double to) {
-    const size_t a = frameAt(from, rate), b = frameAt(to, rate);
-    return (cumulative[b] - cumulative[a]) / (2.0 * static_cast<double>(b - a));
+    const size_t end = cumulative.size() - 1;
+    const size_t a = std::min(frameAt(from, rate), end), b = std::min(frameAt(to, rate), end);
+    return b > a ? (cumulative[b] - cumulative[a]) / (2.0 * static_cast<double>(b - a)) : 0.0;
 }
 
 }  // namespace
@@ -127,15 +128,16 @@ Figures measure(const std::vector<int16_t>& master, const std::vector<TrackAudio
         Section section;
         section.from = kSectionStarts[s];
         section.to = s + 1 < kSectionCount ? kSectionStarts[s + 1] : kSongEnd;
-        const size_t from = frameAt(section.from, rate), to = std::min(frames, frameAt(section.to, rate));
+        // A song shorter than the show leaves its last sections empty.
+        const size_t to = std::min(frames, frameAt(section.to, rate)), from = std::min(to, frameAt(section.from, rate));
         section.loudness = integratedLoudness(std::vector<int16_t>(master.begin() + static_cast<long>(2 * from),
                                                                    master.begin() + static_cast<long>(2 * to)),
                                               rate);
         size_t silent = 0;
         for (size_t i = from; i < to; ++i) silent += master[2 * i] == 0 && master[2 * i + 1] == 0;
-        section.silence = static_cast<double>(silent) / static_cast<double>(to - from);
+        section.silence = to > from ? static_cast<double>(silent) / static_cast<double>(to - from) : 0.0;
         double sub = 0, all = 0;
-        spectra.frames(mix, from, to, [&](size_t, const std::vector<double>& power) {
+        spectra.frames(mix, from, to, [&](const std::vector<double>& power) {
             sub += bandPower(power, binHz, kSubLowHz, kSubHighHz);
             all += bandPower(power, binHz, kSubLowHz, rate / 2.0);
         });
@@ -149,9 +151,10 @@ Figures measure(const std::vector<int16_t>& master, const std::vector<TrackAudio
     for (size_t t = 0; t + 1 < tracks.size(); ++t) {
         const std::vector<float> mono = monoOf(tracks[t]);
         for (Section& section : f.sections) {
-            const size_t from = frameAt(section.from, rate), to = std::min(mono.size(), frameAt(section.to, rate));
+            const size_t to = std::min(mono.size(), frameAt(section.to, rate));
+            const size_t from = std::min(to, frameAt(section.from, rate));
             double band = 0, count = 0, square = 0;
-            spectra.frames(mono, from, to, [&](size_t, const std::vector<double>& power) {
+            spectra.frames(mono, from, to, [&](const std::vector<double>& power) {
                 band += bandPower(power, binHz, kLeadBandLowHz, kLeadBandHighHz) * scale;
                 count += 1;
             });
@@ -160,7 +163,7 @@ Figures measure(const std::vector<int16_t>& master, const std::vector<TrackAudio
             if (static_cast<int>(t) == kLeadTrack) {
                 for (size_t i = from; i < to; ++i)
                     square += tracks[t].left[i] * tracks[t].left[i] + tracks[t].right[i] * tracks[t].right[i];
-                section.leadPlays = db(square / (2.0 * static_cast<double>(to - from))) > -40.0;
+                section.leadPlays = to > from && db(square / (2.0 * static_cast<double>(to - from))) > -40.0;
                 section.leadBandDb = bandDb;
             } else if (section.loudestOther < 0 || bandDb > section.otherBandDb) {
                 section.loudestOther = static_cast<int>(t);
