@@ -29,8 +29,8 @@ class Spectra {
     // Calls `use(power)` with each whole frame's one-sided power spectrum in [from, to).
     template <typename Use>
     void frames(const std::vector<float>& mono, size_t from, size_t to, Use use) {
-        const size_t hop = size_ / 2;
-        for (size_t start = from; start + size_ <= to; start += hop) {
+        const size_t hop = size_ / 2, end = std::min(to, mono.size());
+        for (size_t start = from; start + size_ <= end; start += hop) {
             for (size_t i = 0; i < size_; ++i) bins_[i] = mono[start + i] * window_[i];
             fft(bins_, false);
             power_.resize(size_ / 2);
