@@ -79,11 +79,12 @@ if command -v ffmpeg >/dev/null; then
     cmp -s "$work/s1.mp4" "$work/s2.mp4" || fail "the same video with sound differs between two runs"
     streams=$(ffprobe -v error -show_entries stream=codec_name,sample_rate,channels -of csv=p=0 "$work/s1.mp4" | tr '\n' ' ')
     [ "$streams" = "h264 aac,44100,2 " ] || fail "streams: $streams"
-    # The drop lands at 16 s, one second into the clip: quiet before it, loud after.
+    # The drop lands at 16 s, one second into the clip: the kick's lows rise there, over the
+    # count-in's held chord.
     ffmpeg -loglevel error -i "$work/s1.mp4" -vn "$work/s1.wav" || fail "decoding the soundtrack"
-    rms() { sox "$work/s1.wav" -n trim "$1" 0.4 stats 2>&1 | awk '/RMS lev dB/ {print ($4 == "-inf" ? -200 : int($4))}'; }
-    before=$(rms 0.5) after=$(rms 1.05)
-    [ "$before" -lt -35 ] && [ "$after" -gt -28 ] || fail "the drop is not at 16 s: $before dB before, $after dB after"
+    lows() { sox "$work/s1.wav" -n trim "$1" 0.4 lowpass 120 stats 2>&1 | awk '/RMS lev dB/ {print ($4 == "-inf" ? -200 : int($4))}'; }
+    before=$(lows 0.5) after=$(lows 1.05)
+    [ $((after - before)) -ge 4 ] || fail "the drop is not at 16 s: lows at $before dB before, $after dB after"
     "$capture" --size 32x18 --from 15 --to 17 --fps 10 --no-audio --out "$work/n.mp4" 2>/dev/null || fail "--no-audio"
     [ "$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$work/n.mp4")" = "video" ] ||
         fail "--no-audio video carries sound"

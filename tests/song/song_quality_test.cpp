@@ -1,6 +1,7 @@
 // How the built-in song sounds, measured on a whole render through the pool: loudness near
 // -14 LUFS, true peak at most -1 dBTP, nothing clipped, no DC, and no stretch of 2 s that
 // falls near silence before the fade. ffmpeg's ebur128 filter confirms loudness and peak.
+// Its goals as music hold on the same render, with the figures `vexlit-audio report` prints.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "data/song.h"
 #include "offline_render/song_render.h"
 #include "offline_render/sound_measures.h"
+#include "song_goals/song_goals.h"
 #include "wav_io/wav_file.h"
 
 namespace {
@@ -30,15 +33,36 @@ bool ffmpegLoudness(const std::string& wav, double* integrated, double* peak) {
     return pclose(out) == 0 && found == 2;
 }
 
+// The built-in song rendered once for the suite, with each track's own output.
+class SongQuality : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        LoadedSong loaded;
+        std::string error;
+        ASSERT_TRUE(loadSong("", 3, &loaded, &error)) << error;
+        renderSong(*loaded.song, "quality test", &samples_, &details_);
+        rate_ = loaded.song->sampleRate();
+    }
+    static void TearDownTestSuite() {
+        samples_ = {};
+        details_ = {};
+    }
+
+    static std::vector<int16_t> samples_;
+    static RenderDetails details_;
+    static int rate_;
+};
+
+std::vector<int16_t> SongQuality::samples_;
+RenderDetails SongQuality::details_;
+int SongQuality::rate_ = 0;
+
 }  // namespace
 
-TEST(SongQuality, MeetsItsGoals) {
-    std::vector<int16_t> samples;
-    LoadedSong loaded;
+TEST_F(SongQuality, MeetsItsGoals) {
+    const std::vector<int16_t>& samples = samples_;
+    const int rate = rate_;
     std::string error;
-    ASSERT_TRUE(loadSong("", 3, &loaded, &error)) << error;
-    renderSong(*loaded.song, "quality test", &samples, nullptr);
-    const int rate = loaded.song->sampleRate();
 
     const double loudness = integratedLoudness(samples, rate);
     EXPECT_NEAR(loudness, -14.0, 1.0);
@@ -64,4 +88,14 @@ TEST(SongQuality, MeetsItsGoals) {
     EXPECT_NEAR(integrated, -14.0, 1.0);
     EXPECT_LE(peak, -1.0);
     EXPECT_NEAR(integrated, loudness, 0.2);
+}
+
+TEST_F(SongQuality, HoldsItsGoalsAsMusic) {
+    ASSERT_FALSE(samples_.empty());
+    const song_goals::Figures figures = song_goals::measure(samples_, details_.tracks, rate_);
+    const std::vector<song_goals::Goal> goals = song_goals::goals(figures);
+    // The drop, then loudness and sub-bass for the eight sections from 16 s, the lead in
+    // the seven it plays, silence in the eleven before 144 s, nine accents, the new idea.
+    ASSERT_EQ(goals.size(), 1u + 8 * 2 + 7 + 11 + 9 + 1);
+    for (const song_goals::Goal& goal : goals) EXPECT_TRUE(goal.holds) << goal.what << ": " << goal.figure;
 }

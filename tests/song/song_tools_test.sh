@@ -47,12 +47,12 @@ fi
 grep -qx "song tempo 120 rate 44100 length 152.0          # 48421 bytes" "$work/dump.txt" || fail "dump header"
 grep -q "^device d8 sampler          # 18070 bytes of GSM 6.10 (278 blocks)" "$work/dump.txt" || fail "dump sampler"
 grep -q "^  glide_time 0.28$" "$work/dump.txt" || fail "dump parameter by name"
-grep -qx "  16: E5 _ _ _ _ _ ~A5 _ | _ _ _ _ G5 _ _ _" "$work/dump.txt" || fail "dump of the hook's first bar"
+grep -qx "  22: D5 _ _ _ _ _ _ _ | _ _ _ _ ~E5 _ _ _" "$work/dump.txt" || fail "dump of the hook's slide"
 grep -q "^  75: .*\^A2+A3+F3+G3+E3" "$work/dump.txt" || fail "dump of the note-offs alone"
 grep -qx "track t7 gain 0.22972 chain d2 d3 pattern p7" "$work/dump.txt" || fail "dump track"
 grep -qx "track t8 gain 1 pattern p8 inputs t0 t1 t2 t3 t4 t5 t6 t7          # the master" "$work/dump.txt" \
   || fail "dump master"
-grep -qx "  E5 _ _ _ _ _ ~A5 _ | _ _ _ _ G5 _ _ _" "$source" || fail "the source's hook no longer matches"
+grep -qx "  D5 _ _ _ _ _ _ _ | _ _ _ _ ~E5 _ _ _" "$source" || fail "the source's hook no longer matches"
 
 "$audio" frobnicate 2>/dev/null && fail "unknown command accepted"
 

@@ -4,7 +4,7 @@
 //   vexlit-audio dump [--song FILE]                              the song as readable text
 //   vexlit-audio check FILE                                      validates a song file
 //   vexlit-audio export -o FILE                                  the built-in stream's bytes
-//   vexlit-audio report [--workers N] --docs DIR                 pictures and loudness figures
+//   vexlit-audio report [--song FILE] [--workers N] --docs DIR   pictures, loudness and the goals
 //
 // Without --song the built-in song plays, loaded as the show loads it; a file ("-" for
 // standard input) goes through the validating load and is refused, with the byte offset and
@@ -30,7 +30,7 @@ constexpr command_line::Tool kTool{"vexlit-audio",
                                    "       vexlit-audio dump [--song FILE]\n"
                                    "       vexlit-audio check FILE\n"
                                    "       vexlit-audio export -o FILE\n"
-                                   "       vexlit-audio report [--workers N] --docs DIR"};
+                                   "       vexlit-audio report [--song FILE] [--workers N] --docs DIR"};
 
 int fail(const std::string& message) { return command_line::failure(kTool, message); }
 
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     const char* allowed = command == "render"   ? " --song --workers -o --out "
                           : command == "dump"   ? " --song "
                           : command == "export" ? " -o --out "
-                          : command == "report" ? " --workers --docs "
+                          : command == "report" ? " --song --workers --docs "
                                                 : nullptr;
     if (allowed == nullptr) return command_line::usageError(kTool, "unknown command '" + command + "'");
     if (!parseOptions(args, allowed, &o, &error)) return command_line::usageError(kTool, error);
@@ -145,5 +145,5 @@ int main(int argc, char** argv) {
     if (command == "dump") return dump(o);
     if (command == "export") return exportSong(o);
     if (o.docs.empty()) return command_line::usageError(kTool, "report needs --docs DIR");
-    return writeReport(o.workers, o.docs);
+    return writeReport(o.song, o.workers, o.docs);
 }

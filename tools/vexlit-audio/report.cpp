@@ -14,6 +14,7 @@
 #include "file_io/output_file.h"
 #include "offline_render/song_render.h"
 #include "offline_render/sound_measures.h"
+#include "song_goals/song_goals.h"
 #include "synth/device_kinds.h"
 
 namespace {
@@ -123,7 +124,7 @@ void levelStrip(Image& image, const std::vector<float>& left, const std::vector<
 
 }  // namespace
 
-int writeReport(int workers, const std::string& docsDir) {
+int writeReport(const std::string& songPath, int workers, const std::string& docsDir) {
     if (docsDir.empty()) {
         std::fprintf(stderr, "vexlit-audio: report needs --docs DIR\n");
         return 1;
@@ -135,7 +136,7 @@ int writeReport(int workers, const std::string& docsDir) {
             return 1;
         }
     LoadedSong loaded;
-    if (!loadSong("", workers, &loaded, &error)) {
+    if (!loadSong(songPath, workers, &loaded, &error)) {
         std::fprintf(stderr, "vexlit-audio: %s\n", error.c_str());
         return 1;
     }
@@ -196,6 +197,26 @@ int writeReport(int workers, const std::string& docsDir) {
     }
     const QuietestWindow quiet = quietestWindow(samples, rate, 2.0, 0.0, song - 4.0);
     std::printf("quietest 2 s before the fade: %.1f dBFS from %.1f s\n", quiet.levelDb, quiet.startSeconds);
+
+    if (song < song_goals::kSongEnd) {
+        std::printf("the goals as music apply to a song of %g s, not %.1f s: not measured\n", song_goals::kSongEnd,
+                    song);
+        std::printf("wrote %s/song-spectrogram.png and %s/song-levels.png\n", docsDir.c_str(), docsDir.c_str());
+        return 0;
+    }
+    const song_goals::Figures figures = song_goals::measure(samples, tracks, rate);
+    std::printf("\n%s\n", song_goals::sectionTable(figures, kTrackNames).c_str());
+    std::printf("each track's level in the lead's band, 0.5-3 kHz (dB; a full-scale sine reads 0):\n\n%s\n",
+                song_goals::trackBandTable(figures, kTrackNames).c_str());
+    int missed = 0;
+    for (const song_goals::Goal& goal : song_goals::goals(figures)) {
+        std::printf("%-5s %7.2f  %s\n", goal.holds ? "ok" : "MISS", goal.figure, goal.what.c_str());
+        missed += !goal.holds;
+    }
     std::printf("wrote %s/song-spectrogram.png and %s/song-levels.png\n", docsDir.c_str(), docsDir.c_str());
+    if (missed > 0) {
+        std::fprintf(stderr, "vexlit-audio: %d of the song's goals do not hold\n", missed);
+        return 1;
+    }
     return 0;
 }
