@@ -66,7 +66,7 @@ const Capture& show() {
     static const Capture* shared = [] {
         auto* c = new Capture();
         // The show's tree is never torn down; it stays reachable until the process ends.
-        auto* capture = new ShowCapture();
+        static ShowCapture* capture = new ShowCapture();
         std::string error;
         if (!capture->open(kWidth, kHeight, {}, &error)) {
             ADD_FAILURE() << error;
