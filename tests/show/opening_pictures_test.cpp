@@ -1,5 +1,5 @@
-// The opening pictures as the show runs them: the count-in fills the frame's height, and the
-// text is revealed one whole character cell per step.
+// The opening pictures as the show runs them: the count-in fills the frame's height and pulses
+// on its beats, and the text is revealed one whole character cell per step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +61,24 @@ TEST(Programs, CountInFillsMostOfTheFrameHeight) {
         for (float t : {row.start, (row.start + row.end) / 2.0f, row.end - 0.001f}) {
             ASSERT_TRUE(show.run(row.program, static_cast<uint32_t>(row.programLength), t)) << rowNumber;
             EXPECT_GE(screenHeight(show.builder, row), 1.5f) << "row " << rowNumber << " at " << t;
+        }
+    }
+}
+
+TEST(Programs, CountInPulsesOnBothBeatsOfItsSecond) {
+    // Each digit lands larger on the hit and again on the half second, and settles in between:
+    // a digit that stood still for its second would show the same height throughout.
+    Show show;
+    for (uint32_t rowNumber = 3; rowNumber <= 6; ++rowNumber) {
+        const ShowEntry& row = ShowTable[rowNumber];
+        auto heightAt = [&](float t) {
+            EXPECT_TRUE(show.run(row.program, static_cast<uint32_t>(row.programLength), t)) << rowNumber;
+            return screenHeight(show.builder, row);
+        };
+        for (float beat : {row.start, row.start + 0.5f}) {
+            const float onTheBeat = heightAt(beat);
+            const float settled = heightAt(beat + 0.45f);
+            EXPECT_GT(onTheBeat - settled, 0.15f) << "row " << rowNumber << " at " << beat;
         }
     }
 }
