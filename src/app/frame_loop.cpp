@@ -7,9 +7,10 @@
 #include "render/gl_functions.h"
 #include "render/shader_program.h"
 
-void runFrameLoop(GlWindow& window, ShowPlayer& player) {
+void runFrameLoop(GlWindow& window, ShowPlayer& player, bool loop) {
     for (;;) {
-        if (windowPollMessage() == WindowMessage::Quit) player.quit = 1;
+        const bool asked = windowPollMessage() == WindowMessage::Quit;
+        if (asked) player.quit = 1;
         player.tickShow();
         // A background program is built at the first frame that asks for one.
         if (ShaderProgram::failedBuilds != 0)
@@ -18,6 +19,10 @@ void runFrameLoop(GlWindow& window, ShowPlayer& player) {
         window.swapBuffers();
         gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         gl.glClear(GL_COLOR_BUFFER_BIT);
+        if (quit && loop && !asked) {
+            player.restart();
+            continue;
+        }
         if (quit) exitProcess(0);
     }
 }

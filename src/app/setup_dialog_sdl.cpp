@@ -179,9 +179,13 @@ void applyStyle(float scale) {
 }  // namespace
 
 int32_t runSetupDialog(SetupDialogParams* params, DialogFailure* failure) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(failure, "no display");
     DisplaySource* displays = systemDisplays();
-    if (displays == nullptr) return fail(failure, "no display");
+    if (displays == nullptr) {
+        failure->code = 1;
+        failure->noDisplay = true;
+        TextBuilder(failure->text, sizeof failure->text).text(displaysFailure());
+        return -1;
+    }
 
     DisplayConfig* config = params->config;
     const float scale = desktopScale();

@@ -33,4 +33,6 @@ struct ShowPlayer {
                    uint32_t rowCount = kShowEntryCount, PerformanceClock* clock = &systemClock());
     // Advances the clock, which updates and draws the tree; sets quit once past the end.
     void tickShow();
+    // Plays the show again from time 0, the song too when there is sound, and clears quit.
+    void restart();
 };

@@ -10,6 +10,7 @@
 
 #include "platform/posix/ring_region.h"
 #include "platform/posix/silent_sound.h"
+#include "platform/sdl/alsa_messages.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ SoundBuffer* silentFallback(uint32_t sampleRate, uint32_t bytes, const char* rea
 }  // namespace
 
 SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
+    silenceAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silentFallback(sampleRate, bytes, SDL_GetError());
     SoundBuffer* buffer = new SoundBuffer{};
     buffer->ring = new uint8_t[bytes]();
