@@ -124,16 +124,22 @@ bool applyLaunchFlags(const LaunchFlags& flags, DialogState* state, char* error,
 
 const char* versionText() { return "vexlit " VEXLIT_VERSION; }
 
+// Short lines: on Windows the text is shown in a message box, which wraps long ones.
 const char* usageText() {
-    return "usage: vexlit [--window WxH | --fullscreen] [--display N] [--no-sound] [--loop]\n"
+    return "usage: vexlit [--window WxH | --fullscreen] [--display N]\n"
+           "              [--no-sound] [--loop]\n"
            "       vexlit --help | --version\n"
-           "Without flags a setup dialog asks how to play. Any of these flags starts the show at once,\n"
-           "with the dialog's defaults for what it does not name:\n"
-           "  --window WxH   a window of W x H pixels (default: the size of the desktop's work area)\n"
+           "Without flags a setup dialog asks how to play. Any flag\n"
+           "but --help and --version starts the show at once, with\n"
+           "the dialog's defaults for what it does not name.\n"
+           "  --window WxH   a window of W x H pixels\n"
+           "                 (default: the desktop's work area)\n"
            "  --fullscreen   the whole display at its desktop mode\n"
-           "  --display N    the display numbered N in the dialog's list (default: the primary one)\n"
+           "  --display N    the display numbered N in the dialog\n"
+           "                 (default: the primary display)\n"
            "  --no-sound     play without sound\n"
-           "  --loop         play again from the start at the end; Escape still ends the show\n"
+           "  --loop         play again from the start at the end;\n"
+           "                 Escape still ends the show\n"
            "  --help         print this text\n"
            "  --version      print the version\n";
 }
