@@ -114,6 +114,7 @@ bool applyLaunchFlags(const LaunchFlags& flags, DialogState* state, char* error,
     }
     if (flags.fullscreen) state->setFullscreen(true);
     if (flags.noSound) state->setSound(false);
+    if (flags.loop) state->setLoop(true);
     state->storeChoice();
     if (flags.window) {
         state->config->width = flags.width;

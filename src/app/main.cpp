@@ -87,5 +87,5 @@ int main(int argc, char** argv) {
 
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    runFrameLoop(*window, *player, flags.loop);
+    runFrameLoop(*window, *player, config->loop != 0);
 }

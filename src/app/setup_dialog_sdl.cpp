@@ -110,6 +110,9 @@ Outcome drawDialog(DialogState& state, float scale) {
     const float buttonWidth = kButtonWidth * scale;
     const float buttonRow = secondRow + rowHeight + kButtonGap * scale;
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    ImGui::SetCursorPos(ImVec2(pad, buttonRow));
+    bool loop = state.loop;
+    if (ImGui::Checkbox("Loop", &loop)) state.setLoop(loop);
     ImGui::SetCursorPos(ImVec2(io.DisplaySize.x - pad - 2.0f * buttonWidth - spacing, buttonRow));
     if (ImGui::Button("OK", ImVec2(buttonWidth, 0.0f))) outcome = Outcome::Ok;
     ImGui::SameLine();

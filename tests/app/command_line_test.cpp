@@ -154,6 +154,7 @@ TEST(LaunchFlags, WhatTheFlagsDoNotNameIsTheDialogsDefault) {
     EXPECT_EQ(l.config.fullscreen, 0);
     EXPECT_EQ(l.config.sound, 1);
     EXPECT_EQ(l.config.cancelled, 0);
+    EXPECT_EQ(l.config.loop, 1);
     EXPECT_STREQ(l.config.deviceName, "D2");
     EXPECT_STREQ(l.config.deviceDescription, "Main Adapter");
 }
@@ -166,6 +167,7 @@ TEST(LaunchFlags, EachFlagChangesItsOwnSetting) {
         EXPECT_EQ(l.config.height, 360u);
         EXPECT_EQ(l.config.fullscreen, 0);
         EXPECT_EQ(l.config.sound, 0);
+        EXPECT_EQ(l.config.loop, 0);
         EXPECT_STREQ(l.config.deviceName, "D2");
     }
     {

@@ -6,8 +6,9 @@
 #            --window 640x360 --no-sound opens a 640x360 window showing the show with no audio
 #            device and no dialog; --fullscreen covers the screen; where no sound card can be
 #            opened the only stderr line is the show's own; Escape ends each with code 0.
-#   --loop   --loop --no-sound plays past the show's 154 s end into the opening again, until
-#            Escape ends it with code 0.
+#   --loop   two shows at once: one started with --loop --no-sound, one through the dialog with
+#            its Loop box checked and Sound unchecked by clicks. Both play past the show's 154 s
+#            end into the opening again, until Escape ends each with code 0.
 # Usage: flags_test.sh VEXLIT SEND_KEY VERSION [--loop]
 set -u
 vexlit=$1
@@ -20,7 +21,9 @@ trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# -noreset: a server that resets whenever its last client leaves refuses connections while it
+# does, and the test's own probes (xdotool) come and go while the show starts.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
@@ -68,17 +71,52 @@ geometry_of() { xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p'; }
 position_of() { xdotool getwindowgeometry "$id" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p'; }
 
 if [ "$mode" = "--loop" ]; then
+    # Each show draws on its own thread only, so the two take about two processors.
+    export LP_NUM_THREADS=0
     start_show --window 320x240 --no-sound --loop
+    flag_pid=$show_pid
+    flag_id=$id
     started=$(date +%s)
     expect_picture "--loop at the start"
+
+    "$vexlit" >"$work/dialog-out.log" 2>"$work/dialog-err.log" &
+    dialog_pid=$!
+    for _ in $(seq 300); do
+        dialog_id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -vx "$flag_id" | head -n1)
+        [ -n "$dialog_id" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog_id" ] || fail "no dialog appeared"
+    sleep 0.3
+    xdotool mousemove --window "$dialog_id" 19 46 click 1  # Sound off
+    sleep 0.2
+    xdotool mousemove --window "$dialog_id" 19 79 click 1  # Loop on, left of the buttons
+    sleep 0.3
+    "$send_key" "$dialog_id" Return
+    for _ in $(seq 300); do
+        dialog_show=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -vx "$flag_id" |
+            grep -vx "$dialog_id" | head -n1)
+        [ -n "$dialog_show" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog_show" ] || fail "no show window after the dialog"
+    dialog_started=$(date +%s)
+    [ -e "$work/audio.raw" ] && fail "Sound unchecked: an audio device was opened"
+
     # Past the end at 154 s and well into the opening again.
-    while [ $(($(date +%s) - started)) -lt 160 ]; do
-        kill -0 $show_pid 2>/dev/null || fail "--loop: the show ended after $(($(date +%s) - started)) s"
+    while [ $(($(date +%s) - dialog_started)) -lt 160 ]; do
+        kill -0 $flag_pid 2>/dev/null || fail "--loop: the show ended after $(($(date +%s) - started)) s"
+        kill -0 $dialog_pid 2>/dev/null || fail "Loop box: the show ended after $(($(date +%s) - dialog_started)) s"
         sleep 1
     done
-    expect_picture "--loop, 160 s after the start"
+    id=$flag_id show_pid=$flag_pid
+    expect_picture "--loop, $(($(date +%s) - started)) s after the start"
     escape_exits_zero "--loop"
-    echo "flags test: --loop played past the end into the opening again; Escape ended it with code 0"
+    id=$dialog_show show_pid=$dialog_pid
+    expect_picture "Loop box, $(($(date +%s) - dialog_started)) s after the start"
+    escape_exits_zero "Loop box"
+    echo "flags test: --loop and the dialog's Loop box each played past the end into the opening again;" \
+        "Escape ended each with code 0"
     exit 0
 fi
 
