@@ -16,18 +16,24 @@ send_key=$2
 version=$3
 mode=${4:-}
 work=$(mktemp -d)
-trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-exec 3>"$work/display"
-# -noreset: a server that resets whenever its last client leaves refuses connections while it
-# does, and the test's own probes (xdotool) come and go while the show starts.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
+# A private Xvfb server; sets xvfb_display to its name. -noreset: a server that resets whenever its
+# last client leaves refuses connections while it does, and the test's own probes (xdotool)
+# come and go while the show starts.
+start_xvfb() {  # name
+    exec 3>"$work/$1.display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/$1.log" 2>&1 &
+    xvfb_pids="${xvfb_pids:-} $!"
+    for _ in $(seq 100); do [ -s "$work/$1.display" ] && break; sleep 0.1; done
+    [ -s "$work/$1.display" ] || fail "Xvfb did not start"
+    xvfb_display=:$(head -n1 "$work/$1.display")
+}
+trap 'kill $xvfb_pids 2>/dev/null; rm -rf "$work"' EXIT
+start_xvfb main
+main_display=$xvfb_display
+export DISPLAY=$main_display
 unset WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
 title='^vexlit 2026 b220$'
@@ -79,10 +85,15 @@ if [ "$mode" = "--loop" ]; then
     started=$(date +%s)
     expect_picture "--loop at the start"
 
+    # The dialog's show on a display of its own, so that neither window hides the other, with
+    # a small work area (the window is the work area's size) to keep its drawing cheap.
+    start_xvfb dialog
+    export DISPLAY=$xvfb_display
+    xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 640, 400'
     "$vexlit" >"$work/dialog-out.log" 2>"$work/dialog-err.log" &
     dialog_pid=$!
     for _ in $(seq 300); do
-        dialog_id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -vx "$flag_id" | head -n1)
+        dialog_id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1)
         [ -n "$dialog_id" ] && break
         sleep 0.1
     done
@@ -94,8 +105,7 @@ if [ "$mode" = "--loop" ]; then
     sleep 0.3
     "$send_key" "$dialog_id" Return
     for _ in $(seq 300); do
-        dialog_show=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -vx "$flag_id" |
-            grep -vx "$dialog_id" | head -n1)
+        dialog_show=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -vx "$dialog_id" | head -n1)
         [ -n "$dialog_show" ] && break
         sleep 0.1
     done
@@ -109,12 +119,14 @@ if [ "$mode" = "--loop" ]; then
         kill -0 $dialog_pid 2>/dev/null || fail "Loop box: the show ended after $(($(date +%s) - dialog_started)) s"
         sleep 1
     done
+    id=$dialog_show show_pid=$dialog_pid
+    [ "$(geometry_of)" = "640x400" ] || fail "Loop box: a $(geometry_of) window, not the work area"
+    expect_picture "Loop box, $(($(date +%s) - dialog_started)) s after the start"
+    escape_exits_zero "Loop box"
+    export DISPLAY=$main_display
     id=$flag_id show_pid=$flag_pid
     expect_picture "--loop, $(($(date +%s) - started)) s after the start"
     escape_exits_zero "--loop"
-    id=$dialog_show show_pid=$dialog_pid
-    expect_picture "Loop box, $(($(date +%s) - dialog_started)) s after the start"
-    escape_exits_zero "Loop box"
     echo "flags test: --loop and the dialog's Loop box each played past the end into the opening again;" \
         "Escape ended each with code 0"
     exit 0
