@@ -7,6 +7,7 @@ void buildDeviceList(DisplaySource& source, DeviceList* list) {
     for (uint32_t n = 0; n < 999; ++n) {
         DeviceEntry entry{};
         if (!source.device(n, &entry.device)) break;
+        entry.number = n;
         entry.primary = entry.device.primary;
         entry.attached = entry.device.attachedToDesktop && !entry.device.mirroring;
         TextBuilder(entry.label, sizeof entry.label)

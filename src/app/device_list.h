@@ -11,6 +11,7 @@
 struct DeviceEntry {
     bool primary;                      // the system's primary display
     bool attached;                     // part of the desktop and not a mirroring driver
+    uint32_t number;                   // the system's device number, as the label shows it
     char label[kChoiceLabelCapacity];  // "%d%s: %s": device number, " (PRIMARY)" or nothing, description
     DisplayDevice device;
 };

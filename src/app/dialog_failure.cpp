@@ -4,6 +4,10 @@
 #include "platform/process.h"
 
 void reportDialogFailure(const DialogFailure& failure) {
+    if (failure.noDisplay) {
+        showText(failure.text, true);
+        exitProcess(1);
+    }
     char message[sizeof failure.text + 64];
     TextBuilder(message, sizeof message)
         .text("DialogBoxParam failed with error ")

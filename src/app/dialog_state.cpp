@@ -19,6 +19,7 @@ void DialogState::open(DisplayConfig* target, DisplaySource* source, const Devic
     devices = list;
     fullscreen = false;
     sound = true;
+    loop = false;
     deviceChoices.reset();
     for (uint64_t i = 0; i < devices->entries.count; ++i)
         deviceChoices.add(devices->entries[i].label, static_cast<int32_t>(i));
@@ -73,6 +74,8 @@ void DialogState::setFullscreen(bool checked) {
 
 void DialogState::setSound(bool checked) { sound = checked; }
 
+void DialogState::setLoop(bool checked) { loop = checked; }
+
 void DialogState::chooseDevice(int32_t deviceIndex) {
     deviceChoices.select(deviceIndex);
     if (fullscreen) showCurrentMode();
@@ -89,6 +92,7 @@ const DeviceEntry* DialogState::chosenDevice() const {
 void DialogState::storeChoice() {
     config->fullscreen = fullscreen ? 1 : 0;
     config->sound = sound ? 1 : 0;
+    config->loop = loop ? 1 : 0;
     const DeviceEntry* device = chosenDevice();
     if (fullscreen) {
         // Full screen always runs at the device's desktop mode, whatever the list shows; when

@@ -25,10 +25,11 @@ struct DialogState {
     int32_t sizeCount = 0;         // 5 once filled
     bool fullscreen = false;       // the "Fullscreen" box
     bool sound = true;             // the "Sound" box
+    bool loop = false;             // the "Loop" box
     ChoiceList deviceChoices;      // device labels; source index = DeviceList index
     ChoiceList resolutionChoices;  // the window sizes, or the current mode alone in full screen
 
-    // Fullscreen off and Sound on whatever the config holds, the devices listed with the primary
+    // Fullscreen and Loop off and Sound on whatever the config holds, the devices listed with the primary
     // selected (else the first), the five window sizes listed with the work-area size selected.
     void open(DisplayConfig* target, DisplaySource* source, const DeviceList* list);
     // Work area less the window frame, even sizes: W x H, 3/4, 1/2, 1/4 of it, and 1920 x 1080.
@@ -38,12 +39,13 @@ struct DialogState {
 
     void setFullscreen(bool checked);  // swaps the resolution list between the two kinds
     void setSound(bool checked);
+    void setLoop(bool checked);
     // A device index, or kNoSelection when the user typed over the list. In full screen this
     // shows the new device's current mode; windowed, the sizes stay as they are.
     void chooseDevice(int32_t deviceIndex);
     void chooseResolution(int32_t sizeIndex);
 
-    // OK: writes fullscreen, sound, the size and the device's texts into the config.
+    // OK: writes fullscreen, sound, loop, the size and the device's texts into the config.
     void storeChoice();
     // Cancel: marks the config cancelled; nothing else is stored.
     void cancel();

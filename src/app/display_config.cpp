@@ -16,6 +16,7 @@ void setDisplayDefaults(DisplayConfig* config) {
     config->windowClassName = "AClass";
     config->title = kShowTitle;
     config->contextProfile = 1;
+    config->loop = 0;
 }
 
 void setDialogDefaults(SetupDialogParams* params, DisplayConfig* config) {
@@ -25,5 +26,6 @@ void setDialogDefaults(SetupDialogParams* params, DisplayConfig* config) {
     params->soundCheckId = 1003;
     params->deviceComboId = 1004;
     params->resolutionComboId = 1006;
+    params->loopCheckId = 1007;
     params->config = config;
 }

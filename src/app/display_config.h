@@ -17,6 +17,7 @@ struct DisplayConfig {
     const char* windowClassName;  // name the window class is registered under
     const char* title;            // window title, also the setup dialog's caption
     uint32_t contextProfile;      // GL context attribute list; 4 = OpenGL 4.6 compatibility
+    uint8_t loop;                 // play again from the start at the end, until the user quits
 };
 
 struct SetupDialogParams {
@@ -26,11 +27,12 @@ struct SetupDialogParams {
     uint32_t soundCheckId;       // "Sound" check box
     uint32_t deviceComboId;      // display device combo box
     uint32_t resolutionComboId;  // resolution combo box
+    uint32_t loopCheckId;        // "Loop" check box
 };
 
 constexpr const char* kShowTitle = "vexlit 2026 b220";
 
-// Fills every field with its default (640 x 480, 32 bpp, windowed, sound on, profile 1).
+// Fills every field with its default (640 x 480, 32 bpp, windowed, sound on, profile 1, no loop).
 void setDisplayDefaults(DisplayConfig* config);
-// Zeroes the record and sets the five control ids.
+// Zeroes the record and sets the six control ids.
 void setDialogDefaults(SetupDialogParams* params, DisplayConfig* config);

@@ -21,9 +21,10 @@ void reportSoundBreaks(SoundBreaks breaks) {
 
 }  // namespace
 
-void runFrameLoop(GlWindow& window, ShowPlayer& player) {
+void runFrameLoop(GlWindow& window, ShowPlayer& player, bool loop) {
     for (;;) {
-        if (windowPollMessage() == WindowMessage::Quit) player.quit = 1;
+        const bool asked = windowPollMessage() == WindowMessage::Quit;
+        if (asked) player.quit = 1;
         player.tickShow();
         // A background program is built at the first frame that asks for one.
         if (ShaderProgram::failedBuilds != 0)
@@ -32,6 +33,10 @@ void runFrameLoop(GlWindow& window, ShowPlayer& player) {
         window.swapBuffers();
         gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         gl.glClear(GL_COLOR_BUFFER_BIT);
+        if (quit && loop && !asked) {
+            player.restart();
+            continue;
+        }
         if (quit) {
             // The stream thread, its sound buffer and the workers end before the process does:
             // a process ending under a playing buffer's feet once in a while crashed on its way out.

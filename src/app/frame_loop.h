@@ -5,5 +5,6 @@
 #include "show/show_player.h"
 
 // Runs until the player's quit flag is set, then ends the process with exit code 0 after the
-// pass that saw it has been ticked, swapped and cleared.
-[[noreturn]] void runFrameLoop(GlWindow& window, ShowPlayer& player);
+// pass that saw it has been ticked, swapped and cleared. With `loop`, the end of the show starts
+// it again instead, and only the user's quit (Escape, closing the window) ends the process.
+[[noreturn]] void runFrameLoop(GlWindow& window, ShowPlayer& player, bool loop);

@@ -1,9 +1,12 @@
-// Entry: configuration, window, show, frame loop. The process reads no argument, file or
-// environment variable; everything it plays is built in.
+// Entry: configuration (from the flags, else the setup dialog), window, show, frame loop. Apart
+// from the flags, the process reads no file or environment variable; everything it plays is
+// built in.
+#include "app/command_line.h"
 #include "app/display_config.h"
 #include "app/frame_loop.h"
 #include "app/gl_refusal.h"
 #include "app/gl_window.h"
+#include "app/label_text.h"
 #include "app/log.h"
 #include "app/setup_dialog.h"
 #include "platform/process.h"
@@ -11,13 +14,57 @@
 #include "runtime/heap.h"
 #include "show/show_player.h"
 
-int main() {
+namespace {
+
+// A bad flag or value: its line, then the usage; exit code 2 as command-line tools give.
+[[noreturn]] void refuseFlags(const char* error) {
+    static char text[2048];
+    TextBuilder(text, sizeof text).text(error).text("\n").text(usageText());
+    showText(text, true);
+    exitProcess(2);
+}
+
+// What the dialog's OK would have stored, changed as the flags say.
+void configureFromFlags(const LaunchFlags& flags, DisplayConfig* config) {
+    DisplaySource* displays = systemDisplays();
+    if (displays == nullptr) {
+        showText(displaysFailure(), true);
+        exitProcess(1);
+    }
+    // Kept for the life of the process, as the dialog's state is.
+    static DialogState state;
+    state.open(config, displays, &processDeviceList(*displays));
+    char error[kLaunchErrorCapacity];
+    if (!applyLaunchFlags(flags, &state, error, sizeof error)) refuseFlags(error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    LaunchFlags flags;
+    char error[kLaunchErrorCapacity];
+    if (!parseLaunchFlags(argc, argv, &flags, error, sizeof error)) refuseFlags(error);
+    if (flags.help) {
+        showText(usageText(), false);
+        exitProcess(0);
+    }
+    if (flags.version) {
+        static char line[64];
+        TextBuilder(line, sizeof line).text(versionText()).text("\n");
+        showText(line, false);
+        exitProcess(0);
+    }
+
     DisplayConfig* config = static_cast<DisplayConfig*>(rtAlloc(sizeof(DisplayConfig)));
     setDisplayDefaults(config);
     SetupDialogParams* params = static_cast<SetupDialogParams*>(rtAlloc(sizeof(SetupDialogParams)));
     setDialogDefaults(params, config);
-    DialogFailure failure{};
-    if (runSetupDialog(params, &failure) == -1) reportDialogFailure(failure);
+    if (flags.startsShow) {
+        configureFromFlags(flags, config);
+    } else {
+        DialogFailure failure{};
+        if (runSetupDialog(params, &failure) == -1) reportDialogFailure(failure);
+    }
 
     logLine("Params: device: [%s] %s at %d x %d, %d bpp, %s : %s", config->deviceName, config->deviceDescription,
             config->width, config->height, config->colorBits, config->fullscreen ? "fullscreen" : "windowed",
@@ -40,5 +87,5 @@ int main() {
 
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    runFrameLoop(*window, *player);
+    runFrameLoop(*window, *player, config->loop != 0);
 }

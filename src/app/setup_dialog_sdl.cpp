@@ -110,6 +110,9 @@ Outcome drawDialog(DialogState& state, float scale) {
     const float buttonWidth = kButtonWidth * scale;
     const float buttonRow = secondRow + rowHeight + kButtonGap * scale;
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    ImGui::SetCursorPos(ImVec2(pad, buttonRow));
+    bool loop = state.loop;
+    if (ImGui::Checkbox("Loop", &loop)) state.setLoop(loop);
     ImGui::SetCursorPos(ImVec2(io.DisplaySize.x - pad - 2.0f * buttonWidth - spacing, buttonRow));
     if (ImGui::Button("OK", ImVec2(buttonWidth, 0.0f))) outcome = Outcome::Ok;
     ImGui::SameLine();
@@ -179,9 +182,13 @@ void applyStyle(float scale) {
 }  // namespace
 
 int32_t runSetupDialog(SetupDialogParams* params, DialogFailure* failure) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(failure, "no display");
     DisplaySource* displays = systemDisplays();
-    if (displays == nullptr) return fail(failure, "no display");
+    if (displays == nullptr) {
+        failure->code = 1;
+        failure->noDisplay = true;
+        TextBuilder(failure->text, sizeof failure->text).text(displaysFailure());
+        return -1;
+    }
 
     DisplayConfig* config = params->config;
     const float scale = desktopScale();

@@ -75,6 +75,7 @@ INT_PTR open(HWND dialog, SetupDialogParams* params) {
     if (params->config->title != nullptr) SetWindowTextA(dialog, params->config->title);
     SendMessageA(control(dialog, params->fullscreenCheckId), BM_SETCHECK, BST_UNCHECKED, 0);
     SendMessageA(control(dialog, params->soundCheckId), BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(control(dialog, params->loopCheckId), BM_SETCHECK, BST_UNCHECKED, 0);
     showChoices(control(dialog, params->deviceComboId), dialogState->deviceChoices);
     showChoices(control(dialog, params->resolutionComboId), dialogState->resolutionChoices);
     ShowWindow(dialog, SW_SHOW);
@@ -90,6 +91,7 @@ INT_PTR command(HWND dialog, uint32_t id, uint32_t notification) {
     if (id == IDOK) {
         state.fullscreen = isChecked(dialog, ids.fullscreenCheckId);
         state.sound = isChecked(dialog, ids.soundCheckId);
+        state.loop = isChecked(dialog, ids.loopCheckId);
         state.deviceChoices.selected = selectedIndex(control(dialog, ids.deviceComboId));
         state.resolutionChoices.selected = selectedIndex(control(dialog, ids.resolutionComboId));
         state.storeChoice();

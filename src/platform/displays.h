@@ -42,3 +42,5 @@ struct DisplaySource {
 
 // The backend's displays. Null when no display can be reached at all.
 DisplaySource* systemDisplays();
+// After systemDisplays() gave null: one line saying so, naming the display it tried.
+const char* displaysFailure();

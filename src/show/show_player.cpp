@@ -98,3 +98,11 @@ void ShowPlayer::tickShow() {
     root->tick();
     if (root->time > endTime) quit = 1;
 }
+
+void ShowPlayer::restart() {
+    // The timer clock counts from 0 again; the music clock starts a fresh song and stream.
+    root->seekSamples(0);
+    root->resume();
+    root->time = 0.0f;
+    quit = 0;
+}

@@ -37,4 +37,6 @@ struct ShowPlayer {
     // Ends the music for good, so that nothing plays or renders while the process exits,
     // and returns the breaks it had (none for the silent show).
     SoundBreaks stopMusic();
+    // Plays the show again from time 0, the song too when there is sound, and clears quit.
+    void restart();
 };

@@ -76,6 +76,7 @@ TEST(SetupDialog, OpensWindowedWithSoundAndTheWorkAreaSizeSelected) {
         Dialog d;
         d.config.fullscreen = 1;  // the boxes start the same whatever the config holds
         d.config.sound = 0;
+        d.config.loop = 1;
         d.displays.area = c.area;
         d.displays.frameWidth = c.frameWidth;
         d.displays.frameHeight = c.frameHeight;
@@ -83,6 +84,7 @@ TEST(SetupDialog, OpensWindowedWithSoundAndTheWorkAreaSizeSelected) {
         SCOPED_TRACE(c.selected);
         EXPECT_FALSE(d.state.fullscreen);
         EXPECT_TRUE(d.state.sound);
+        EXPECT_FALSE(d.state.loop);
         EXPECT_EQ(d.state.sizeCount, 5);
         EXPECT_EQ(labels(d.state.resolutionChoices), c.sorted);
         EXPECT_EQ(selectedLabel(d.state.resolutionChoices), c.selected);
@@ -223,6 +225,7 @@ TEST(SetupDialog, OkStoresTheChosenSizeOrTheDesktopModeInFullScreen) {
     d.state.storeChoice();
     EXPECT_EQ(d.config.fullscreen, 0);
     EXPECT_EQ(d.config.sound, 0);
+    EXPECT_EQ(d.config.loop, 0);
     EXPECT_EQ(d.config.width, 960u);
     EXPECT_EQ(d.config.height, 768u);
     EXPECT_STREQ(d.config.deviceName, "\\\\.\\DISPLAY1");
@@ -231,10 +234,12 @@ TEST(SetupDialog, OkStoresTheChosenSizeOrTheDesktopModeInFullScreen) {
 
     d.chooseDeviceLabelled("1: Side Adapter");
     d.state.setFullscreen(true);
+    d.state.setLoop(true);
     d.displays.devices[1].mode = {2048, 1152, 32, 60};  // the mode changed after the list was shown
     d.state.storeChoice();
     EXPECT_EQ(d.config.fullscreen, 1);
     EXPECT_EQ(d.config.sound, 0);
+    EXPECT_EQ(d.config.loop, 1);
     EXPECT_EQ(d.config.width, 2048u);
     EXPECT_EQ(d.config.height, 1152u);
     EXPECT_STREQ(d.config.deviceName, "\\\\.\\DISPLAY2");
@@ -276,10 +281,12 @@ TEST(SetupDialog, CancelMarksTheConfigAndStoresNothingElse) {
     d.open();
     d.state.setFullscreen(true);
     d.state.setSound(false);
+    d.state.setLoop(true);
     d.state.cancel();
     EXPECT_EQ(d.config.cancelled, 1);
     EXPECT_EQ(d.config.fullscreen, 0);
     EXPECT_EQ(d.config.sound, 1);
+    EXPECT_EQ(d.config.loop, 0);
     EXPECT_EQ(d.config.width, 640u);
     EXPECT_STREQ(d.config.deviceName, "");
 }

@@ -10,7 +10,8 @@
 # Sound goes through SDL's disk driver into a file, so the file tells whether a device opened.
 #   --to-the-end  Enter, then the show plays out and ends by itself with code 0 after 154 s.
 #   --dialog      Escape and a close of the dialog end the process with code 0 and no show
-#                 window; without a display the dialog's failure goes to stderr, exit non-zero.
+#                 window; without a display, or with one that cannot be opened, one stderr line
+#                 names it and the exit code is 1.
 #   --old-glsl    on a driver made to offer GLSL 4.20 only, Enter in the dialog leads to one
 #                 "Dang" box and stderr line saying so, and, once it is dismissed, exit code 1.
 # Keys go to a window with send_key (beside close_window), whatever holds the keyboard focus.
@@ -155,12 +156,18 @@ if [ "$mode" = "--dialog" ]; then
     "$close_window" "$dialog_id" || fail "could not send the close request"
     expect_exit_zero "closing the dialog" 50 --no-show-window
 
-    env -u DISPLAY -u WAYLAND_DISPLAY "$vexlit" >"$work/out.log" 2>&1
+    # Without XDG_RUNTIME_DIR the Wayland client library complains while SDL probes for it;
+    # only the show's own line may reach the user.
+    env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$vexlit" >"$work/out.log" 2>&1
     code=$?
-    [ $code -ne 0 ] || fail "no display: exit code 0"
-    grep -q '^Error: DialogBoxParam failed with error [0-9]*: ' "$work/out.log" ||
-        fail "no display: no failure message: $(cat "$work/out.log")"
-    echo "window test: Escape and close in the dialog exit 0 with no show window; no display exits $code"
+    [ $code -eq 1 ] || fail "no display: exit code $code, expected 1"
+    [ "$(cat "$work/out.log")" = "vexlit: no display to show on: neither DISPLAY nor WAYLAND_DISPLAY is set" ] ||
+        fail "no display: not the one line naming it: $(cat "$work/out.log")"
+    env -u WAYLAND_DISPLAY DISPLAY=:999 "$vexlit" >"$work/out.log" 2>&1
+    code=$?
+    [ $code -eq 1 ] && [ "$(cat "$work/out.log")" = 'vexlit: cannot open the X display ":999"' ] ||
+        fail "unreachable display: exit code $code: $(cat "$work/out.log")"
+    echo "window test: Escape and close in the dialog exit 0 with no show window; no display gives one line, exit 1"
     exit 0
 fi
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "show/show_player.h"
 #include "tests/scene/fake_clock.h"
 
 namespace {
@@ -58,5 +59,27 @@ TEST(AudioRoot, FollowsTheHeardMusicAndPausesThePictureOnly) {
     EXPECT_FALSE(root.togglePause());
     root.tick();
     EXPECT_EQ(child.lastTime, 4.0f);  // back at the music's time
+    delete made;
+}
+
+TEST(AudioRoot, RestartingTheShowStartsTheMusicAfresh) {
+    FakeClock clock;
+    AudioRoot root(makeScripted, &clock);
+    root.start(0.0f);
+    root.resume();
+    made->heard = 154.5;
+    ShowPlayer player;
+    player.root = &root;
+    player.endTime = 154.0f;
+    player.tickShow();
+    ASSERT_EQ(player.quit, 1);
+
+    player.restart();
+    EXPECT_EQ(made->starts, 2);
+    EXPECT_EQ(player.quit, 0);
+    made->heard = 0.0;  // a fresh stream has played nothing yet
+    player.tickShow();
+    EXPECT_EQ(root.time, 0.0f);
+    EXPECT_EQ(player.quit, 0);
     delete made;
 }

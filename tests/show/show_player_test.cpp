@@ -73,6 +73,30 @@ TEST_F(ShowPlayerTest, ATickAtTheEndTimeDoesNotEndTheShowTheNextDoes) {
     EXPECT_EQ(player.quit, 1);
 }
 
+TEST_F(ShowPlayerTest, RestartPlaysTheSilentShowAgainFromTheStart) {
+    ShowEntry rows[2] = {ShowTable[0], ShowTable[1]};
+    ShowPlayer& player = newPlayer();
+    const char* failure = nullptr;
+    ASSERT_TRUE(player.buildShow(&surface, &failure, rows, 2, &clock));
+    clock.advanceMicroseconds(16001000);
+    player.tickShow();
+    ASSERT_EQ(player.quit, 1);
+
+    clock.advanceMicroseconds(250000);  // the frame that saw the end took its time
+    player.restart();
+    EXPECT_EQ(player.quit, 0);
+    EXPECT_EQ(player.root->time, 0.0f);
+    player.tickShow();
+    EXPECT_EQ(player.root->time, 0.0f);
+    clock.advanceMicroseconds(3000000);
+    player.tickShow();
+    EXPECT_EQ(player.root->time, 3.0f);
+    EXPECT_EQ(player.quit, 0);
+    clock.advanceMicroseconds(13001000);
+    player.tickShow();
+    EXPECT_EQ(player.quit, 1);
+}
+
 TEST_F(ShowPlayerTest, ATableWithoutGlowRowsBuildsNoTarget) {
     ShowEntry rows[2] = {ShowTable[0], ShowTable[1]};
     ShowPlayer& player = newPlayer();

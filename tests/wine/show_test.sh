@@ -5,16 +5,21 @@
 #                 starts the show in a window of the work-area size that shows the show's first
 #                 picture, and Escape there ends it with code 0; with Fullscreen checked the
 #                 show covers the whole screen.
+#   --flags       --window 640x360 --no-sound starts the show at once, with no dialog, in a
+#                 window 640 pixels wide showing the show; Escape ends it with code 0. --version
+#                 and a bad flag show their text in a box titled "vexlit" (and on the standard
+#                 handles the test redirected); closing it ends with 0 and 2.
 #   --to-the-end  Enter starts the show with sound, which plays out by itself: the sink's
 #                 recording is the offline render of the song, screenshots at a few times match
 #                 the offline capture of those times, and it exits with code 0 at about 155 s.
-# Usage: show_test.sh PREFIX_PATH_FILE vexlit.exe vexlit-capture MODE [render_song follow_song]
+# Usage: show_test.sh PREFIX_PATH_FILE vexlit.exe vexlit-capture MODE [render_song follow_song | VERSION]
 prefix_template=$(cat "$1")
 exe=$2
 capture=$3
 mode=$4
 render_song=${5:-}
 follow_song=${6:-}
+version=${5:-}  # --flags: the version --version shows
 work=$(mktemp -d)
 source "$(dirname "$0")/wine_env.sh"
 start_xvfb
@@ -158,6 +163,53 @@ case "$mode" in
         expect_exit_zero "Escape in the full-screen show" 100
         echo "wine show test: Escape in the dialog ends it with code 0 and no window; Enter opens a $windowed window" \
             "showing the show, Fullscreen a 1280x1024 one at 0,0, and Escape ends either with code 0"
+        ;;
+    --flags)
+        wine "$exe" --window 640x360 --no-sound >"$work/show.log" 2>&1 &
+        show_pid=$!
+        for _ in $(seq 600); do
+            id=$(visible_windows | head -n1)
+            [ -n "$id" ] && break
+            kill -0 $show_pid 2>/dev/null || fail "the process ended before its window appeared: $(cat "$work/show.log")"
+            sleep 0.05
+        done
+        [ -n "$id" ] || fail "no show window appeared for --window 640x360"
+        sleep 1
+        id=$(visible_windows | tail -n1)
+        size=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
+        # The multisampled window's height is the outer height plus 5, as the dialog's sizes are.
+        [ "${size%x*}" = 640 ] || fail "--window 640x360 gave a $size window"
+        import -window "$id" "$work/frame.png" || fail "no screenshot"
+        less 0.1 "$(mean_of "$work/frame.png")" || fail "the --window 640x360 window shows no picture"
+        expect_no_error_box "--window 640x360"
+        xdotool key --window "$id" Escape
+        expect_exit_zero "Escape in the --window 640x360 show" 100
+
+        # Text for the user: a box titled "vexlit", which Enter closes.
+        for case in "--version|0|vexlit $version" "--bogus|2|vexlit: unknown flag '--bogus'"; do
+            IFS='|' read -r flag code line <<<"$case"
+            wine "$exe" "$flag" >"$work/out.log" 2>"$work/err.log" &
+            show_pid=$!
+            box=
+            for _ in $(seq 600); do
+                box=$(xdotool search --onlyvisible --name '^vexlit$' 2>/dev/null | head -n1)
+                [ -n "$box" ] && break
+                kill -0 $show_pid 2>/dev/null || fail "$flag: the process ended without its box"
+                sleep 0.05
+            done
+            [ -n "$box" ] || fail "$flag: no box titled 'vexlit' appeared"
+            sleep 0.5
+            xdotool key --window "$box" Return
+            for _ in $(seq 100); do kill -0 $show_pid 2>/dev/null || break; sleep 0.1; done
+            kill -0 $show_pid 2>/dev/null && fail "$flag: the process did not end when its box closed"
+            wait $show_pid
+            status=$?
+            [ $status -eq "$code" ] || fail "$flag: exit code $status, expected $code"
+            [ "$code" = 0 ] && stream=$work/out.log || stream=$work/err.log
+            [ "$(head -n1 "$stream" | tr -d '\r')" = "$line" ] || fail "$flag: printed '$(head -n1 "$stream")'"
+        done
+        echo "wine show test: --window 640x360 --no-sound opens a $size window with no dialog, Escape ends it" \
+            "with code 0; --version and a bad flag show their text in a box and end with 0 and 2"
         ;;
     --to-the-end)
         "$render_song" "$work/reference.raw" || fail "no offline render of the song"

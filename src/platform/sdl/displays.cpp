@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "platform/posix/quiet_stderr.h"
 #include "platform/sdl/display_index.h"
 
 namespace {
@@ -52,7 +53,12 @@ struct SdlDisplays final : DisplaySource {
 
 DisplaySource* systemDisplays() {
     static SdlDisplays displays;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // The first call probes for a display server before any other thread runs; the client
+    // libraries' complaints about the ones missing stay out of the user's way.
+    const int saved = muteStderr();
+    const int status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    restoreStderr(saved);
+    if (status != 0) return nullptr;
     // Quirk: with no display server SDL falls back to drivers that draw where nobody sees it;
     // a dialog there would wait forever for an answer.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -62,6 +68,23 @@ DisplaySource* systemDisplays() {
     }
     if (SDL_GetNumVideoDisplays() <= 0) return nullptr;
     return &displays;
+}
+
+const char* displaysFailure() {
+    static char line[256];
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 != nullptr && x11[0] != '\0';
+    const bool hasWayland = wayland != nullptr && wayland[0] != '\0';
+    if (!hasX11 && !hasWayland)
+        SDL_snprintf(line, sizeof line, "vexlit: no display to show on: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    else if (hasX11 && hasWayland)
+        SDL_snprintf(line, sizeof line, "vexlit: cannot open the Wayland display \"%s\" or the X display \"%s\"\n",
+                     wayland, x11);
+    else
+        SDL_snprintf(line, sizeof line, "vexlit: cannot open the %s display \"%s\"\n", hasX11 ? "X" : "Wayland",
+                     hasX11 ? x11 : wayland);
+    return line;
 }
 
 int sdlDisplayIndex(const char* deviceName) {

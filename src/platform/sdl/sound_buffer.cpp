@@ -12,6 +12,7 @@
 
 #include "platform/posix/ring_region.h"
 #include "platform/posix/silent_sound.h"
+#include "platform/sdl/alsa_messages.h"
 #include "platform/sound_break_counter.h"
 
 namespace {
@@ -89,6 +90,7 @@ uint64_t playedLocked(SoundBuffer* buffer) {
 }  // namespace
 
 SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
+    silenceAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silentFallback(sampleRate, bytes, SDL_GetError());
     SoundBuffer* buffer = new SoundBuffer{};
     buffer->ring = new uint8_t[bytes]();

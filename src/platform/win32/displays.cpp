@@ -57,4 +57,10 @@ Win32Displays displays;
 
 }  // namespace
 
-DisplaySource* systemDisplays() { return &displays; }
+DisplaySource* systemDisplays() {
+    // Sizes are read in pixels, as the window is made, whether or not the dialog came first.
+    SetProcessDPIAware();
+    return &displays;
+}
+
+const char* displaysFailure() { return "vexlit: no display device can be reached\n"; }

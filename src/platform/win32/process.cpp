@@ -1,5 +1,5 @@
 // Windows process services: ExitProcess, and MessageBoxA for start-up failures (warnings
-// are top-most with the warning icon, plain boxes have only OK).
+// are top-most with the warning icon, plain boxes have only OK) and for text for the user.
 #include "platform/process.h"
 
 #include <windows.h>
@@ -17,6 +17,18 @@ void writeErrorLine(const char* text) {
     DWORD written = 0;
     if (error != nullptr && error != INVALID_HANDLE_VALUE)
         WriteFile(error, line, static_cast<DWORD>(length), &written, nullptr);
+}
+
+void showText(const char* text, bool error) {
+    // A script that started the program with its output redirected gets the text there too.
+    HANDLE stream = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (stream != nullptr && stream != INVALID_HANDLE_VALUE) {
+        DWORD length = 0;
+        while (text[length] != '\0') ++length;
+        DWORD written = 0;
+        WriteFile(stream, text, length, &written, nullptr);
+    }
+    MessageBoxA(nullptr, text, "vexlit", MB_OK | (error ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
 void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
