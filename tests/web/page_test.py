@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Opens the page in headless Chromium in one of its test modes and checks what it reports.
 
-    page_test.py PAGE_DIR song VEXLIT_AUDIO      the song's SHA-256 against the native one-worker render
+    page_test.py PAGE_DIR song VEXLIT_AUDIO      the song's SHA-256, rendered with one and with three
+                                                 workers, against the native one-worker render
     page_test.py PAGE_DIR frames VEXLIT_CAPTURE  frames at ten times against native captures: the
                                                  RMSE of red, green and blue (0..1) at most 0.02
+    page_test.py PAGE_DIR play                   the whole show with sound: its clock follows the
+                                                 audio's and the panel comes back at the end
+    page_test.py PAGE_DIR no-webgl               with WebGL off the page says in words it needs WebGL 2
 
 The page posts its result to /report; no answer within the time-out fails the test.
 """
@@ -45,7 +49,7 @@ def wav_samples(path):
     fail(f"{path} has no 'data' chunk")
 
 
-def run_page(page_dir, query):
+def run_page(page_dir, query, flags=()):
     """Loads index.html?QUERY&report and returns the report as a dict."""
     reports = queue.Queue()
     server = serve.make_server(page_dir, 0, reports.put)
@@ -56,7 +60,7 @@ def run_page(page_dir, query):
         ["chromium", "--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
          "--no-first-run", "--disable-gpu-sandbox", "--autoplay-policy=no-user-gesture-required",
          "--enable-logging=stderr", "--v=0",
-         f"--user-data-dir={profile}", url],
+         f"--user-data-dir={profile}", *flags, url],
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     try:
         body = reports.get(timeout=TIMEOUT_SECONDS)
@@ -82,11 +86,13 @@ def song_test(page_dir, audio_tool):
             fail(f"{audio_tool} could not render the song")
         samples = wav_samples(wav)
     expected = hashlib.sha256(samples).hexdigest()
-    result = run_page(page_dir, "test=song")
-    print(f"page: {result['frames']} frames in {result['seconds']:.1f} s, sha256 {result['sha256']}")
-    print(f"native: {len(samples) // 4} frames, sha256 {expected}")
-    if result["frames"] != len(samples) // 4 or result["sha256"] != expected:
-        fail("the page's song differs from the native render")
+    print(f"native, 1 worker: {len(samples) // 4} frames, sha256 {expected}")
+    for workers in (1, 3):
+        result = run_page(page_dir, f"test=song&workers={workers}")
+        print(f"page, {workers} workers: {result['frames']} frames in {result['seconds']:.1f} s, "
+              f"sha256 {result['sha256']}")
+        if result["frames"] != len(samples) // 4 or result["sha256"] != expected:
+            fail(f"the page's song with {workers} workers differs from the native render")
 
 
 FRAME_SIZE = (640, 360)
@@ -153,9 +159,66 @@ def frames_test(page_dir, capture_tool):
         fail("the page's frames differ from the native captures")
 
 
+# How far the show's clock at a frame may be from the heard time of the song at that frame, in
+# seconds: the audio context's time moves on in steps of 128 frames, and the show's cursor is
+# read a moment before the page reads the context's time.
+MAX_CLOCK_LAG = 0.05
+
+
+def play_test(page_dir):
+    result = run_page(page_dir, "test=play")
+    samples = result["samples"]
+    print(f"click to first frame: {result['firstFrameMs']:.0f} ms; "
+          f"{result['frameMs']:.2f} ms a frame (draw calls only) in headless Chromium")
+    running = [s for s in samples if 0.5 < s["show"] < result["endTime"]]
+    if not running:
+        fail("the show's clock never ran with the audio")
+    lags = sorted(s["show"] - s["heard"] for s in running)
+    worst = max(-lags[0], lags[-1])
+    print(f"show clock less heard time: least {lags[0]:+.4f} s, median {lags[len(lags) // 2]:+.4f} s, "
+          f"most {lags[-1]:+.4f} s")
+    print(f"{len(samples)} samples of the clocks; {len(running)} while the show ran, the show's clock "
+          f"at most {worst:.3f} s from the heard time; last show time {samples[-1]['show']:.1f} s "
+          f"of {result['endTime']:.1f} s")
+    # The audio itself keeps real time (a clock that ran on without it would pass the above).
+    pace = (running[-1]["heard"] - running[0]["heard"]) / (running[-1]["wall"] - running[0]["wall"])
+    print(f"heard time over wall time while the show ran: {pace:.4f}")
+    if not 0.98 < pace < 1.02:
+        fail("the audio does not play in real time")
+    if samples[-1]["copied"] < 44100 * (result["endTime"] - 1):
+        fail("the audio played less than the show")
+    if worst > MAX_CLOCK_LAG:
+        fail("the show's clock does not follow the audio")
+    if len(running) < result["endTime"] - 10:
+        fail("the show's clock stood still for a while")
+    if not result["panelShown"]:
+        fail("the panel did not come back at the end")
+
+
+def no_webgl_test(page_dir):
+    """Chromium with WebGL off: the page's words, read from the page as the browser left it."""
+    server = serve.make_server(page_dir, 0)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    profile = tempfile.mkdtemp(prefix="vexlit-chromium-")
+    try:
+        dom = subprocess.run(
+            ["chromium", "--headless=new", "--no-sandbox", "--disable-webgl", "--disable-3d-apis",
+             f"--user-data-dir={profile}", "--dump-dom",
+             f"http://127.0.0.1:{server.server_port}/index.html"],
+            capture_output=True, text=True, timeout=120).stdout
+    finally:
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+    if "needs WebGL 2" not in dom:
+        fail("with WebGL off the page does not say that it needs WebGL 2")
+    if '<div id="panel" hidden' not in dom:
+        fail("with WebGL off the page still offers to play")
+    print("with WebGL off the page says it needs WebGL 2 and offers no panel")
+
+
 def main():
     if len(sys.argv) < 3:
-        fail("usage: page_test.py PAGE_DIR song VEXLIT_AUDIO | frames VEXLIT_CAPTURE")
+        fail("usage: page_test.py PAGE_DIR song VEXLIT_AUDIO | frames VEXLIT_CAPTURE | play | no-webgl")
     page_dir, mode = sys.argv[1], sys.argv[2]
     if not os.path.isfile(os.path.join(page_dir, "index.html")):
         fail(f"no index.html in {page_dir}: build the page first (./dev web)")
@@ -165,6 +228,10 @@ def main():
         song_test(page_dir, sys.argv[3])
     elif mode == "frames" and len(sys.argv) == 4:
         frames_test(page_dir, sys.argv[3])
+    elif mode == "play" and len(sys.argv) == 3:
+        play_test(page_dir)
+    elif mode == "no-webgl" and len(sys.argv) == 3:
+        no_webgl_test(page_dir)
     else:
         fail(f"unknown mode or arguments: {' '.join(sys.argv[2:])}")
 

@@ -1,4 +1,4 @@
-// The page's song check: the built-in song rendered with one worker in calls of 200 samples,
+// The page's song check: the built-in song rendered with the workers asked for, in calls of 200 samples,
 // as the offline tools render it, a slice per call so that the page can show its progress.
 #include <emscripten/emscripten.h>
 
@@ -20,9 +20,9 @@ int64_t doneSamples = 0;
 
 extern "C" {
 
-// Loads the song and makes room for all of it; returns its frames, 0 when it cannot.
-EMSCRIPTEN_KEEPALIVE int32_t songCheckStart() {
-    song = new Song(builtInSong(), 1);
+// Loads the song with `workers` render workers and makes room for all of it; returns its frames.
+EMSCRIPTEN_KEEPALIVE int32_t songCheckStart(int32_t workers) {
+    song = new Song(builtInSong(), workers);
     const int64_t frames = truncToInt64(song->lengthSeconds() * static_cast<double>(song->sampleRate()));
     totalSamples = frames * 2;
     samples = static_cast<int16_t*>(rtAlloc(static_cast<uint64_t>(totalSamples) * sizeof(int16_t)));
