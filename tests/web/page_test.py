@@ -185,7 +185,7 @@ def play_test(page_dir):
     print(f"heard time over wall time while the show ran: {pace:.4f}")
     if not 0.98 < pace < 1.02:
         fail("the audio does not play in real time")
-    if samples[-1]["copied"] < 44100 * (result["endTime"] - 1):
+    if samples[-1]["played"] < 44100 * (result["endTime"] - 1):
         fail("the audio played less than the show")
     if worst > MAX_CLOCK_LAG:
         fail("the show's clock does not follow the audio")
