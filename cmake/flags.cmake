@@ -35,13 +35,13 @@ function(vexlit_host_target target)
   target_compile_options(${target} PRIVATE ${VEXLIT_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
-# Links an executable against one platform backend (posix, sdl, headless or win32) and the
+# Links an executable against one platform backend (posix, sdl, headless, win32 or web) and the
 # heap primitive that the runtime's rtAlloc stands on. The seam target resolves to the
 # executable's backend, so every library that calls the seam links before its backend.
 function(vexlit_link_platform target backend)
   set(heap posix)
-  if(backend STREQUAL "win32")
-    set(heap win32)
+  if(backend STREQUAL "win32" OR backend STREQUAL "web")
+    set(heap ${backend})
   endif()
   set_property(TARGET ${target} PROPERTY VEXLIT_BACKEND ${backend})
   target_link_libraries(${target} PRIVATE platform_${backend} platform_${heap}_heap)

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#if defined(__SSE__) || defined(_M_X64)
+#if (defined(__SSE__) || defined(_M_X64)) && !defined(__EMSCRIPTEN__)
 #include <xmmintrin.h>
 
 // Saves the SSE control and status register, then sets FTZ (bit 15) and DAZ (bit 6).
@@ -18,6 +18,13 @@ class DenormalGuard {
     uint32_t saved_;
 };
 #else
-// Without SSE there is no such register to set.
-class DenormalGuard {};
+// Without SSE there is no such register to set; WebAssembly's SSE emulation has none either.
+// Its own destructor marks a guard held for its scope as used.
+class DenormalGuard {
+  public:
+    DenormalGuard() = default;
+    ~DenormalGuard() {}
+    DenormalGuard(const DenormalGuard&) = delete;
+    DenormalGuard& operator=(const DenormalGuard&) = delete;
+};
 #endif

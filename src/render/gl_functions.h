@@ -88,6 +88,8 @@ struct GlFunctions {
 #undef VEXLIT_GL_MEMBER
 
     int glslVersion;  // the context's GLSL version as a number, e.g. 450 or 460
+    bool embedded;    // an OpenGL ES 3.0 context (WebGL 2): the shaders are GLSL ES 3.00 and the
+                      // entries above stay null, the ES table (es/gles_functions.h) is filled
 
     // Fetches every entry by name in table order. Returns false, naming the first missing
     // entry in `missing`, when the context lacks one; the show cannot run without all of them.

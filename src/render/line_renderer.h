@@ -25,7 +25,7 @@ struct LineRenderer : ShaderProgram {
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;                             // the uploaded vertices, 48 bytes each
     GLuint indexBuffer = 0;                              // the uploaded 32-bit indices, 0xFFFFFFFF between strips
-    uint32_t indexCount = 0;                             // indices in the last upload
+    uint32_t indexCount = 0;                             // indices in the last upload (segments on ES)
     float aspect;                                        // window width / height
     float lineProgress[2] = {0.0f, 1.0f};                // tail, head of the visible progress window
     float sceneTransform[4] = {1.0f, 1.0f, 0.0f, 0.0f};  // scale x, y, offset x, y

@@ -1,0 +1,60 @@
+// The page's frame check: the show drawn on the canvas at exact times, as the capture tool
+// draws it offscreen (a cleared black buffer, the tree updated to the time), and read back.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+
+#include "platform/process.h"
+#include "platform/window.h"
+#include "render/es/gles_functions.h"
+#include "render/gl_functions.h"
+#include "runtime/heap.h"
+#include "show/show_player.h"
+
+namespace {
+
+ShowSurface surface{};
+ShowPlayer* player = nullptr;
+uint8_t* pixels = nullptr;
+
+}  // namespace
+
+extern "C" {
+
+// Opens the canvas at the size and builds the silent show; 1 when it can draw, else 0 with
+// the reason given as a message.
+EMSCRIPTEN_KEEPALIVE int32_t frameCheckOpen(int32_t width, int32_t height) {
+    WindowRequest request{};
+    request.width = static_cast<uint32_t>(width);
+    request.height = static_cast<uint32_t>(height);
+    request.title = "vexlit";
+    WindowResult result{};
+    if (!windowCreate(request, &result)) {
+        showMessageBox("this browser offers no WebGL 2", "vexlit", MessageBoxIcon::Warning);
+        return 0;
+    }
+    surface = {result.width, result.height, static_cast<float>(result.width) / static_cast<float>(result.height),
+               false};
+    player = new ShowPlayer();
+    const char* failure = nullptr;
+    if (!player->buildShow(&surface, &failure)) {
+        showMessageBox(failure, "vexlit", MessageBoxIcon::Warning);
+        return 0;
+    }
+    gles.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gles.glEnable(GL_BLEND);
+    gles.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    pixels = static_cast<uint8_t*>(rtAlloc(static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4));
+    return 1;
+}
+
+// Draws the frame at show time `t` and returns it as RGBA, bottom row first.
+EMSCRIPTEN_KEEPALIVE const uint8_t* frameCheckDraw(float t) {
+    gles.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gles.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    player->root->update(t);
+    gles.glReadPixels(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height), GL_RGBA,
+                      GL_UNSIGNED_BYTE, pixels);
+    return pixels;
+}
+}

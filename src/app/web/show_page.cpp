@@ -1,0 +1,122 @@
+// The page's show: built on the first play at the canvas's size, with or without sound, and
+// drawn once per animation frame until it ends. A later play starts it again from the
+// beginning; the show with sound and the silent one are built once each, as asked for.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
+
+#include "platform/process.h"
+#include "platform/window.h"
+#include "render/es/gles_functions.h"
+#include "render/gl_functions.h"
+#include "render/shader_program.h"
+#include "show/show_player.h"
+
+namespace {
+
+ShowSurface surfaces[2] = {};  // silent, with sound
+ShowPlayer* players[2] = {nullptr, nullptr};
+ShowPlayer* playing = nullptr;
+bool contextMade = false;
+bool firstFrameDrawn = false;
+double drawMilliseconds = 0.0;  // spent in the frames drawn since the start
+int32_t framesDrawn = 0;
+
+EM_JS(void, pageShowEnded, (), {
+    if (Module.onShowEnded) Module.onShowEnded();
+});
+
+EM_JS(void, pageFirstFrame, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+// Tells the page when a frame starts reading the clock, and the time it read once drawn.
+EM_JS(void, pageFrameStarts, (), {
+    if (Module.onFrameStart) Module.onFrameStart();
+});
+
+EM_JS(void, pageFrameDrawn, (float time), {
+    if (Module.onFrame) Module.onFrame(time);
+});
+
+EM_BOOL drawFrame(double, void*) {
+    const double started = emscripten_get_now();
+    gles.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gles.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    pageFrameStarts();
+    playing->tickShow();
+    drawMilliseconds += emscripten_get_now() - started;
+    framesDrawn += 1;
+    pageFrameDrawn(playing->root->time);
+    if (!firstFrameDrawn) {
+        firstFrameDrawn = true;
+        pageFirstFrame();
+    }
+    if (ShaderProgram::failedBuilds != 0)
+        showMessageBox("the browser could not compile or link the show's shaders", "vexlit", MessageBoxIcon::Warning);
+    if (playing->quit == 0 && ShaderProgram::failedBuilds == 0) return EM_TRUE;
+    pageShowEnded();
+    return EM_FALSE;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts the show at the canvas size; 0, with the reason given as a message, when it cannot.
+EMSCRIPTEN_KEEPALIVE int32_t showStart(int32_t width, int32_t height, int32_t sound) {
+    const int32_t kind = sound != 0 ? 1 : 0;
+    if (!contextMade) {
+        WindowRequest request{};
+        request.width = static_cast<uint32_t>(width);
+        request.height = static_cast<uint32_t>(height);
+        request.title = "vexlit";
+        WindowResult result{};
+        if (!windowCreate(request, &result)) {
+            showMessageBox("this browser offers no WebGL 2", "vexlit", MessageBoxIcon::Warning);
+            return 0;
+        }
+        contextMade = true;
+    }
+    if (players[kind] == nullptr) {
+        surfaces[kind] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                          static_cast<float>(width) / static_cast<float>(height), sound != 0};
+        players[kind] = new ShowPlayer();
+        const char* failure = nullptr;
+        if (!players[kind]->buildShow(&surfaces[kind], &failure)) {
+            showMessageBox(failure, "vexlit", MessageBoxIcon::Warning);
+            return 0;
+        }
+    } else if (sound != 0) {
+        players[kind]->root->resume();  // the song and its stream from the beginning
+    } else {
+        players[kind]->root->start(0.0f);
+    }
+    playing = players[kind];
+    playing->quit = 0;
+    firstFrameDrawn = false;
+    drawMilliseconds = 0.0;
+    framesDrawn = 0;
+    gles.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gles.glEnable(GL_BLEND);
+    gles.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    emscripten_request_animation_frame_loop(drawFrame, nullptr);
+    return 1;
+}
+
+// Ends the show at the next frame, as Escape does in the window.
+EMSCRIPTEN_KEEPALIVE void showStop() {
+    if (playing != nullptr) playing->quit = 1;
+}
+
+// The show's clock, in seconds.
+EMSCRIPTEN_KEEPALIVE float showTime() { return playing != nullptr ? playing->root->time : 0.0f; }
+
+// Milliseconds a frame took to draw, on average since the start (the browser's own work after
+// the frame callback is not counted).
+EMSCRIPTEN_KEEPALIVE double showFrameMilliseconds() { return framesDrawn != 0 ? drawMilliseconds / framesDrawn : 0.0; }
+
+// The show's length, in seconds.
+EMSCRIPTEN_KEEPALIVE float showEndTime() { return playing != nullptr ? playing->endTime : 0.0f; }
+}

@@ -1,0 +1,35 @@
+// The unit quad on OpenGL ES 3.0. There are no matrices to push: every quad program maps the
+// unit square onto the viewport itself, taking the corner and its texture coordinate from
+// attribute 0.
+#include "render/es/gles_functions.h"
+#include "render/unit_quad.h"
+
+namespace {
+
+GLuint quadArray = 0;
+GLuint quadBuffer = 0;
+
+}  // namespace
+
+void pushUnitOrtho() {}
+
+void popUnitOrtho() {}
+
+void drawUnitQuad(float size) {
+    if (quadArray == 0) {
+        gles.glGenVertexArrays(1, &quadArray);
+        gles.glGenBuffers(1, &quadBuffer);
+        gles.glBindVertexArray(quadArray);
+        gles.glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+        gles.glVertexAttribPointer(0, 4, GL_FLOAT, 0, 4 * sizeof(float), nullptr);
+        gles.glEnableVertexAttribArray(0);
+    }
+    // Corner x, y, then texture s, t, in the desktop quad's order.
+    const float corners[16] = {size, 0.0f, 1.0f, 0.0f, size, size, 1.0f, 1.0f,
+                               0.0f, size, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    gles.glBindVertexArray(quadArray);
+    gles.glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    gles.glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_DYNAMIC_DRAW);
+    gles.glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    gles.glBindVertexArray(0);
+}
