@@ -16,7 +16,7 @@ set(VEXLIT_LAYERS
   "render   : runtime platform turtle scene"
   "audio    : runtime platform data synth"
   "show     : runtime platform data turtle scene render audio"
-  "app      : runtime platform render show")
+  "app      : runtime platform render show audio")
 
 # Sets VEXLIT_FOLDERS to the folders in layer order and VEXLIT_ALLOWED_<folder> to each
 # folder's allow-list; stops the configuration when a row names a later or unknown folder.
