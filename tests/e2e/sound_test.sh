@@ -94,10 +94,17 @@ checked_priority=0
 for _ in $(seq 2000); do
     kill -0 $show_pid 2>/dev/null || break
     now=$(date +%s)
-    if [ "$busy" -gt 0 ] && [ $checked_priority -eq 0 ] && [ $((now - entered)) -ge 20 ]; then
-        # Nothing was granted: every thread at normal priority, the sound threads included.
+    if [ $checked_priority -eq 0 ] && [ $((now - entered)) -ge 20 ]; then
+        # Without the privilege nothing is granted: every thread at normal priority. As root
+        # the stream thread and the two helpers run round-robin in real time.
+        classes=$(ps -L -o cls=,ni= -p $show_pid | sort | uniq -c | tr -s ' \n' ' ')
         raised=$(ps -L -o cls=,ni= -p $show_pid | awk '$1 != "TS" || $2 != 0' | wc -l)
-        [ "$raised" -eq 0 ] || fail "threads of the show run at a raised priority: $(ps -L -o cls=,ni= -p $show_pid | sort | uniq -c)"
+        realtime=$(ps -L -o cls= -p $show_pid | grep -c RR)
+        if [ ${#unprivileged[@]} -gt 0 ]; then
+            [ "$raised" -eq 0 ] || fail "threads of the show run at a raised priority: $classes"
+        elif [ "$(id -u)" -eq 0 ]; then
+            [ "$realtime" -ge 3 ] || fail "not the three sound threads in real time: $classes"
+        fi
         checked_priority=1
     fi
     if [ $server_ends -eq 1 ] && [ -n "$pulse_pid" ] && [ $((now - entered)) -ge 60 ]; then
