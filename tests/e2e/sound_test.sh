@@ -95,10 +95,10 @@ for _ in $(seq 2000); do
     kill -0 $show_pid 2>/dev/null || break
     now=$(date +%s)
     if [ $checked_priority -eq 0 ] && [ $((now - entered)) -ge 20 ]; then
-        # Without the privilege nothing is granted: every thread at normal priority. As root
+        # Without the privilege nothing is granted: no thread above normal priority. As root
         # the stream thread and the two helpers run round-robin in real time.
         classes=$(ps -L -o cls=,ni= -p $show_pid | sort | uniq -c | tr -s ' \n' ' ')
-        raised=$(ps -L -o cls=,ni= -p $show_pid | awk '$1 != "TS" || $2 != 0' | wc -l)
+        raised=$(ps -L -o cls=,ni= -p $show_pid | awk '$1 == "RR" || $1 == "FF" || $2 < 0' | wc -l)
         realtime=$(ps -L -o cls= -p $show_pid | grep -c RR)
         if [ ${#unprivileged[@]} -gt 0 ]; then
             [ "$raised" -eq 0 ] || fail "threads of the show run at a raised priority: $classes"
