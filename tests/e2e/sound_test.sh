@@ -52,7 +52,12 @@ export DISPLAY=:$(head -n1 "$work/display")
 export HOME=$work XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=stderr \
+# Beside busy processes the instruments (the sound server and the recorder) run raised where
+# the test may raise them, as a desktop's sound server is: a recorder starved of the processor
+# loses sound that the show did play. The show itself stays at normal priority.
+instrument=()
+[ "$busy" -gt 0 ] && [ "$(id -u)" -eq 0 ] && instrument=(nice -n -15)
+"${instrument[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=stderr \
     -L "module-null-sink sink_name=show rate=48000 channels=2" \
     -L "module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1" >"$work/pulse.log" 2>&1 &
 pulse_pid=$!
@@ -62,7 +67,7 @@ pactl info >/dev/null 2>&1 || fail "PulseAudio did not start: $(tail -n 5 "$work
 
 "$render_song" "$work/reference.raw" || fail "no offline render"
 
-parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/recording.raw" 2>"$work/parec.log" &
+"${instrument[@]}" parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/recording.raw" 2>"$work/parec.log" &
 rec_pid=$!
 sleep 0.5
 
