@@ -123,20 +123,21 @@ class Song {
     uint32_t region;                  // the region worker 0 renders or last rendered
     std::atomic<uint64_t> job;        // that region's number in the high word, its frames in the low
     std::atomic<int32_t> tracksLeft;  // tracks of the region not yet rendered
-    // Worker 0 renders alone for `soloFrames` more frames after a region in which it waited
-    // on the others longer than the pool could have saved; each such region doubles the
-    // next span, and a second of regions without one brings it back to its start.
-    int64_t soloFrames;
-    int64_t soloSpan;
-    int64_t calmFrames;
+    // What a frame has cost worker 0 lately alone and with the pool, in counter ticks (0
+    // before it knows), and the try of the other way that runs for `trialFrames` more frames.
+    double soloCost;
+    double poolCost;
+    bool trialPooled;
+    int64_t trialFrames;
+    int64_t sinceTrial;     // frames since the last try began
     int64_t lastRegionEnd;  // performance counter when worker 0 last finished a region
 
   private:
     void startWorkers();
     void orderTracks();
     // Claims and renders tracks of `regionNumber` until none is left to claim; worker 0
-    // (`untilDone`) also waits for the others' to finish. Returns the counter ticks worker 0
-    // spent waiting.
-    int64_t renderRegion(uint32_t regionNumber, int frames, bool untilDone);
-    void adaptPool(int frames, int64_t waited, int64_t took);
+    // (`untilDone`) also waits for the others' to finish.
+    void renderRegion(uint32_t regionNumber, int frames, bool untilDone);
+    // Whether worker 0 shares the next region of `frames`, which it may.
+    bool choosePool(int frames);
 };

@@ -1,6 +1,6 @@
 // The render workers: a region of chunks handed to the pool at once, its tracks claimed by
 // compare-exchange once their sources are done, worker 0 rendering alone while the pool
-// costs it more than it gives, the master converted to 16-bit samples, and the pool's start
+// costs more than it gives, the master converted to 16-bit samples, and the pool's start
 // and teardown.
 //
 // Worker 0 never waits for a helper to wake: what no helper has claimed it renders itself,
@@ -15,10 +15,11 @@
 namespace {
 
 constexpr int kChunkFrames = 100;
-// The first span worker 0 renders alone after the pool held it up, and the longest a run
-// of such regions doubles it to, in seconds of song.
-constexpr int64_t kFirstSoloSeconds = 1;
-constexpr int64_t kLongestSoloSeconds = 64;
+// Worker 0 keeps what a frame has cost lately with the pool and alone (regions timed on
+// the counter, the scheduler's delays included) and takes the cheaper; every few seconds of
+// song it tries the other for a moment, ending the try at once when that costs twice as much.
+constexpr int kTrialEverySeconds = 4;
+constexpr int kTrialsPerSecond = 50;  // a try lasts 1/50 s of song
 // A region this long is worth waking sleeping helpers for: alone, worker 0 takes a
 // millisecond or more over it. A shorter one is shared only while the helpers still watch
 // for work after the last region (the events' watch, a tenth of a millisecond); the stream's
@@ -73,9 +74,12 @@ void Song::startWorkers() {
     region = 0;
     job.store(0, std::memory_order_relaxed);
     tracksLeft.store(0, std::memory_order_relaxed);
-    soloFrames = 0;
-    soloSpan = kFirstSoloSeconds * rateHz;
-    calmFrames = 0;
+    // The song starts with a try alone, then with the pool, whose cost is not known yet.
+    soloCost = 0.0;
+    poolCost = 0.0;
+    trialPooled = false;
+    trialFrames = rateHz / kTrialsPerSecond;
+    sinceTrial = 0;
     lastRegionEnd = 0;
     workerEvents = new PlatformEvent*[workerCount];
     for (int32_t i = 0; i < workerCount; ++i) workerEvents[i] = eventCreate();
@@ -129,48 +133,46 @@ void Song::renderChunk(int16_t* out, int n) {
     PerformanceClock& clock = systemClock();
     const int64_t started = clock.counter();
     const bool watched = started - lastRegionEnd < clock.frequency() / 10000;
-    const bool pooled = workerCount > 1 && soloFrames <= 0 && (watched || frames >= kWakeWorthFrames);
+    const bool shareable = workerCount > 1 && (watched || frames >= kWakeWorthFrames);
+    const bool pooled = shareable && choosePool(frames);
     ++region;
     tracksLeft.store(trackCount, std::memory_order_relaxed);
     // The release publishes the count above, and every helper reads the job before it claims.
     job.store(jobWord(region, pooled, frames), std::memory_order_release);
     if (pooled)
         for (int32_t i = 1; i < workerCount; ++i) eventSignal(workerEvents[i]);
-    const int64_t waited = renderRegion(region, frames, true);
+    renderRegion(region, frames, true);
     lastRegionEnd = clock.counter();
-    if (pooled)
-        adaptPool(frames, waited, lastRegionEnd - started);
-    else if (soloFrames > 0)
-        soloFrames -= frames;
+    if (shareable) {
+        const double cost = static_cast<double>(lastRegionEnd - started) / frames;
+        double& kept = pooled ? poolCost : soloCost;
+        kept = kept == 0.0 ? cost : kept + (cost - kept) / 8.0;
+        const double other = pooled ? soloCost : poolCost;
+        if (trialFrames > 0 && pooled == trialPooled && other > 0.0 && cost > 2.0 * other) trialFrames = 0;
+    }
     const Track& master = tracks[trackCount - 1];
     for (int i = 0; i < n; ++i) out[i] = toPcm(master.buffers[i & 1][i / 2]);
 }
 
-// A region held up when worker 0 waited more than twice what it rendered itself, and more
-// than a tenth of a millisecond: alone it would have rendered the others' share in about
-// that time.
-void Song::adaptPool(int frames, int64_t waited, int64_t took) {
-    const int64_t own = took - waited;
-    const int64_t floor = systemClock().frequency() / 10000;
-    if (waited > 2 * own && waited > floor) {
-        soloFrames = soloSpan;
-        soloSpan = soloSpan * 2 < kLongestSoloSeconds * rateHz ? soloSpan * 2 : kLongestSoloSeconds * rateHz;
-        calmFrames = 0;
-        return;
+bool Song::choosePool(int frames) {
+    if (trialFrames > 0) {
+        trialFrames -= frames;
+        return trialPooled;
     }
-    calmFrames += frames;
-    if (calmFrames >= rateHz) {
-        soloSpan = kFirstSoloSeconds * rateHz;
-        calmFrames = 0;
+    const bool cheaper = poolCost < soloCost;
+    sinceTrial += frames;
+    if (sinceTrial >= static_cast<int64_t>(kTrialEverySeconds) * rateHz) {
+        sinceTrial = 0;
+        trialPooled = !cheaper;
+        trialFrames = rateHz / kTrialsPerSecond;
     }
+    return cheaper;
 }
 
-int64_t Song::renderRegion(uint32_t regionNumber, int frames, bool untilDone) {
+void Song::renderRegion(uint32_t regionNumber, int frames, bool untilDone) {
     const int32_t pending = progress(regionNumber - 1);
     const int32_t claimed = pending + 1;
     const int32_t done = progress(regionNumber);
-    PerformanceClock& clock = systemClock();
-    int64_t waited = 0;
     int32_t first = 0;  // every track before order[first] is claimed or done
     uint32_t idlePasses = 0;
     while (tracksLeft.load(std::memory_order_acquire) != 0) {
@@ -200,16 +202,13 @@ int64_t Song::renderRegion(uint32_t regionNumber, int frames, bool untilDone) {
         // Nothing to claim now. A helper stays while its region lasts, in case a track it
         // waits for finishes, and leaves as soon as the region is over or replaced.
         if (!untilDone && static_cast<uint32_t>(job.load(std::memory_order_acquire) >> 32) != regionNumber) break;
-        const int64_t from = untilDone ? clock.counter() : 0;
         // Now and then the processor goes to a thread that waits for it: under a real-time
         // policy the one a claimed track waits for may sit on this very processor.
         if (++idlePasses % 64 == 0)
             threadYield();
         else
             cpuRelax();
-        if (untilDone) waited += clock.counter() - from;
     }
-    return waited;
 }
 
 bool Song::workerStep(int index) {

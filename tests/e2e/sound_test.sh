@@ -52,7 +52,12 @@ export DISPLAY=:$(head -n1 "$work/display")
 export HOME=$work XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=stderr \
+# Beside busy processes the instruments (the sound server and the recorder) run raised where
+# the test may raise them, as a desktop's sound server is: a recorder starved of the processor
+# loses sound that the show did play. The show itself stays at normal priority.
+instrument=()
+[ "$busy" -gt 0 ] && [ "$(id -u)" -eq 0 ] && instrument=(nice -n -15)
+"${instrument[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=stderr \
     -L "module-null-sink sink_name=show rate=48000 channels=2" \
     -L "module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1" >"$work/pulse.log" 2>&1 &
 pulse_pid=$!
@@ -62,7 +67,7 @@ pactl info >/dev/null 2>&1 || fail "PulseAudio did not start: $(tail -n 5 "$work
 
 "$render_song" "$work/reference.raw" || fail "no offline render"
 
-parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/recording.raw" 2>"$work/parec.log" &
+"${instrument[@]}" parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/recording.raw" 2>"$work/parec.log" &
 rec_pid=$!
 sleep 0.5
 
@@ -94,10 +99,17 @@ checked_priority=0
 for _ in $(seq 2000); do
     kill -0 $show_pid 2>/dev/null || break
     now=$(date +%s)
-    if [ "$busy" -gt 0 ] && [ $checked_priority -eq 0 ] && [ $((now - entered)) -ge 20 ]; then
-        # Nothing was granted: every thread at normal priority, the sound threads included.
-        raised=$(ps -L -o cls=,ni= -p $show_pid | awk '$1 != "TS" || $2 != 0' | wc -l)
-        [ "$raised" -eq 0 ] || fail "threads of the show run at a raised priority: $(ps -L -o cls=,ni= -p $show_pid | sort | uniq -c)"
+    if [ $checked_priority -eq 0 ] && [ $((now - entered)) -ge 20 ]; then
+        # Without the privilege nothing is granted: no thread above normal priority. As root
+        # the stream thread and the two helpers run round-robin in real time.
+        classes=$(ps -L -o cls=,ni= -p $show_pid | sort | uniq -c | tr -s ' \n' ' ')
+        raised=$(ps -L -o cls=,ni= -p $show_pid | awk '$1 == "RR" || $1 == "FF" || $2 < 0' | wc -l)
+        realtime=$(ps -L -o cls= -p $show_pid | grep -c RR)
+        if [ ${#unprivileged[@]} -gt 0 ]; then
+            [ "$raised" -eq 0 ] || fail "threads of the show run at a raised priority: $classes"
+        elif [ "$(id -u)" -eq 0 ]; then
+            [ "$realtime" -ge 3 ] || fail "not the three sound threads in real time: $classes"
+        fi
         checked_priority=1
     fi
     if [ $server_ends -eq 1 ] && [ -n "$pulse_pid" ] && [ $((now - entered)) -ge 60 ]; then

@@ -54,6 +54,38 @@ TEST(Win32SoundBuffer, PlayCursorAdvancesInsideTheRing) {
     soundBufferDestroy(buffer);
 }
 
+// Refills every 20 ms keep the ring fresh; a stream that then stops for 1.5 s lets the device
+// play its second-old sound again, one break, which the next refill ends.
+TEST(Win32SoundBuffer, CountsAStallOfTheStreamAsOneBreak) {
+    SoundBuffer* buffer = soundBufferCreate(44100, kRingBytes);
+    ASSERT_NE(buffer, nullptr) << "no DirectSound device";
+    uint32_t written = 0;
+    const auto refill = [&] {
+        const uint32_t cursor = soundBufferPlayCursor(buffer);
+        const uint32_t due = (cursor + kRingBytes - written) % kRingBytes;
+        if (due == 0) return;
+        void* part1 = nullptr;
+        void* part2 = nullptr;
+        uint32_t size1 = 0;
+        uint32_t size2 = 0;
+        ASSERT_TRUE(soundBufferLock(buffer, written, due, &part1, &size1, &part2, &size2));
+        soundBufferUnlock(buffer, part1, size1, part2, size2);
+        written = cursor;
+    };
+    for (int i = 0; i < 25; ++i) {
+        Sleep(20);
+        refill();
+    }
+    EXPECT_EQ(soundBufferBreaks(buffer).count, 0u);
+    Sleep(1500);
+    refill();
+    const SoundBreaks breaks = soundBufferBreaks(buffer);
+    EXPECT_EQ(breaks.count, 1u);
+    EXPECT_GE(breaks.longestMilliseconds, 200u);  // 1.5 s less the ring and the last refill's 20 ms
+    EXPECT_LE(breaks.longestMilliseconds, 1500u);
+    soundBufferDestroy(buffer);
+}
+
 TEST(Win32SoundBufferSilent, PlaysSilentlyInRealTimeWithoutADevice) {
     SoundBuffer* buffer = soundBufferCreate(44100, kRingBytes);
     ASSERT_NE(buffer, nullptr);

@@ -34,6 +34,7 @@ struct SoundBuffer {
     uint64_t silentFrom;     // bytes heard before it began
     uint32_t lastPlay;       // the device's cursor at the last reading
     int64_t lastMove;        // performance counter when it last moved
+    int64_t lastRead;        // performance counter at the last reading
     uint64_t heard;          // bytes played, as the cursor readings add up
     uint32_t lockedEnd;      // ring offset just past the region locked last; stream thread only
     bool lockedOnDevice;     // that region is the device's memory; stream thread only
@@ -120,13 +121,20 @@ uint64_t played(SoundBuffer* sound) {
         return silentPlayed(sound);
     }
     if (play != sound->lastPlay) {
-        sound->heard += (play + sound->bytes - sound->lastPlay) % sound->bytes;
+        // Whole rings played between two readings show only in the time that passed.
+        const uint64_t expected =
+            static_cast<uint64_t>(now - sound->lastRead) * sound->sampleRate / sound->counterFrequency * 4;
+        uint64_t moved = (play + sound->bytes - sound->lastPlay) % sound->bytes;
+        while (moved + sound->bytes / 2 < expected) moved += sound->bytes;
+        sound->heard += moved;
         sound->lastPlay = play;
         sound->lastMove = now;
+        sound->lastRead = now;
     } else if (now - sound->lastMove > kStillMilliseconds * sound->counterFrequency / 1000) {
         loseDevice(sound);
         return silentPlayed(sound);
     }
+    sound->lastRead = now;
     return sound->heard;
 }
 
@@ -180,6 +188,7 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
     sound->counterFrequency = frequency.QuadPart;
     InitializeCriticalSection(&sound->guard);
     sound->lastMove = counterNow();
+    sound->lastRead = sound->lastMove;
     if (openDevice(sound)) return sound;
     releaseDevice(sound);
     writeErrorLine("vexlit: no audio output (DirectSound); the show plays without sound");
