@@ -1,5 +1,5 @@
 // Entry: configuration (from the flags, else the setup dialog), window, show, frame loop. Apart
-// from the flags, the process reads no file or environment variable; everything it plays is
+// from the flags, the process reads no file and no setting of its own; everything it plays is
 // built in.
 #include "app/command_line.h"
 #include "app/display_config.h"
