@@ -175,6 +175,10 @@ def play_test(page_dir):
         fail("the show's clock never ran with the audio")
     lags = sorted(s["show"] - s["heard"] for s in running)
     worst = max(-lags[0], lags[-1])
+    far = [s for s in running if abs(s["show"] - s["heard"]) > MAX_CLOCK_LAG]
+    if far:
+        print("show time / heard time where they part: " +
+              ", ".join(f"{s['show']:.2f} / {s['heard']:.2f}" for s in far[:10]))
     print(f"show clock less heard time: least {lags[0]:+.4f} s, median {lags[len(lags) // 2]:+.4f} s, "
           f"most {lags[-1]:+.4f} s")
     print(f"{len(samples)} samples of the clocks; {len(running)} while the show ran, the show's clock "

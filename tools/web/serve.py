@@ -9,6 +9,7 @@ Every answer carries the cross-origin isolation headers and no caching; a POST t
 import argparse
 import functools
 import http.server
+import os
 import sys
 
 
@@ -49,6 +50,8 @@ def main():
     parser.add_argument("dir")
     parser.add_argument("--port", type=int, default=8025)
     args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.dir, "index.html")):
+        sys.exit(f"serve.py: no index.html in {args.dir}: build the page first (./dev web)")
     try:
         server = make_server(args.dir, args.port)
     except OSError as error:
