@@ -3,6 +3,7 @@
 // falls near silence before the fade. ffmpeg's ebur128 filter confirms loudness and peak.
 // Its goals as music hold on the same render, with the figures `vexlit-audio report` prints.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +80,8 @@ TEST_F(SongQuality, MeetsItsGoals) {
     EXPECT_GT(quiet.levelDb, -50.0) << "at " << quiet.startSeconds << " s";
     EXPECT_LT(quietestWindow(samples, rate, 0.5, 151.5, 152.0).levelDb, -60.0);
 
-    const std::string wav = ::testing::TempDir() + "song-quality.wav";
+    // Named after the process: another build's run of this test may write beside it.
+    const std::string wav = ::testing::TempDir() + "song-quality-" + std::to_string(getpid()) + ".wav";
     ASSERT_TRUE(wav_io::writeWav(wav, samples, 2, static_cast<uint32_t>(rate), error)) << error;
     double integrated = 0, peak = 0;
     const bool measured = ffmpegLoudness(wav, &integrated, &peak);
