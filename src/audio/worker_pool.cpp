@@ -60,8 +60,9 @@ uint64_t jobWord(uint32_t regionNumber, bool pooled, int frames) {
     return static_cast<uint64_t>(regionNumber) << 32 | (pooled ? kPooled : 0) | static_cast<uint32_t>(frames);
 }
 
+// The spin-wait hint of x86 processors; WebAssembly's SSE2 emulation has none.
 void cpuRelax() {
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(__x86_64__) || defined(_M_X64)
     __builtin_ia32_pause();
 #endif
 }

@@ -56,10 +56,15 @@ void raisePriority() {
     if (getrlimit(RLIMIT_NICE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         20 - static_cast<int>(limit.rlim_cur) > nice)
         nice = 20 - static_cast<int>(limit.rlim_cur);
+#ifdef SYS_gettid
     const id_t self = static_cast<id_t>(syscall(SYS_gettid));
     errno = 0;
     const int current = getpriority(PRIO_PROCESS, self);
     if (errno == 0 && nice < current) setpriority(PRIO_PROCESS, self, nice);
+#else
+    // The browser's threads have no id to give a nice value to; they keep the normal one.
+    (void)nice;
+#endif
 }
 
 void* threadTrampoline(void* raw) {

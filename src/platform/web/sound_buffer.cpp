@@ -15,6 +15,7 @@
 
 #include "platform/posix/ring_region.h"
 #include "platform/posix/silent_sound.h"
+#include "platform/sound_break_counter.h"
 
 struct SoundBuffer {
     SilentSound* silent;  // non-null when no audio context could be used
@@ -24,6 +25,8 @@ struct SoundBuffer {
     std::atomic<uint32_t> played;  // frames the worklet has played, written by it
     uint32_t latencyFrames;        // the output's latency when the node was made
     std::atomic<uint32_t> heard;   // the last cursor reported, in frames since the start
+    uint32_t sampleRate;
+    SoundBreakCounter breaks;  // from the stream thread only
 };
 
 // Returns the node's number, or 0 (with the reason on the console) when there is no context.
@@ -60,11 +63,13 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
     SoundBuffer* buffer = new SoundBuffer{};
     buffer->ring = new uint8_t[bytes]();
     buffer->bytes = bytes;
+    buffer->sampleRate = sampleRate;
+    buffer->breaks.start(bytes);
     buffer->node = emscripten_sync_run_in_main_runtime_thread(EM_FUNC_SIG_IIIIII, pageSoundOpen, buffer->ring, bytes,
                                                               sampleRate, &buffer->played, &buffer->latencyFrames);
     if (buffer->node == 0) {
         delete[] buffer->ring;
-        buffer->silent = silentSoundCreate(sampleRate, bytes);
+        buffer->silent = silentSoundCreate(sampleRate, bytes, 0);
         buffer->ring = silentSoundRing(buffer->silent);
     }
     return buffer;
@@ -87,8 +92,33 @@ bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void*
     return ringRegion(buffer->ring, buffer->bytes, offset, bytes, part1, size1, part2, size2);
 }
 
-// The ring is shared memory the worklet reads directly; there is nothing to hand over.
-void soundBufferUnlock(SoundBuffer*, void*, uint32_t, void*, uint32_t) {}
+namespace {
+
+// Bytes the output has taken since the start, and bytes heard (the cursor's own count).
+uint64_t playedBytes(SoundBuffer* buffer) {
+    if (buffer->silent != nullptr) return silentSoundPlayed(buffer->silent);
+    return uint64_t{buffer->played.load(std::memory_order_acquire)} * 4;
+}
+
+uint64_t heardBytes(SoundBuffer* buffer) {
+    if (buffer->silent != nullptr) return silentSoundPlayed(buffer->silent);
+    return uint64_t{buffer->heard.load(std::memory_order_relaxed)} * 4;
+}
+
+}  // namespace
+
+// The ring is shared memory the worklet reads directly; there is nothing to hand over, only
+// the refill to count against what the worklet has played.
+void soundBufferUnlock(SoundBuffer* buffer, void* part1, uint32_t size1, void*, uint32_t size2) {
+    if (part1 == nullptr) return;
+    const uint32_t end =
+        static_cast<uint32_t>((static_cast<uint8_t*>(part1) - buffer->ring + size1 + size2) % buffer->bytes);
+    buffer->breaks.refilled(playedBytes(buffer), absoluteBefore(heardBytes(buffer), end, buffer->bytes), buffer->bytes);
+}
+
+SoundBreaks soundBufferBreaks(SoundBuffer* buffer) {
+    return buffer->breaks.breaks(playedBytes(buffer), buffer->sampleRate);
+}
 
 void soundBufferDestroy(SoundBuffer* buffer) {
     if (buffer->silent != nullptr) {
