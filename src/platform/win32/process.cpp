@@ -1,4 +1,4 @@
-// Windows process services: ExitProcess, and MessageBoxA for start-up failures (warnings
+// Windows process services: exit, a line on stderr, and MessageBoxA for start-up failures (warnings
 // are top-most with the warning icon, plain boxes have only OK).
 #include "platform/process.h"
 
@@ -19,4 +19,10 @@ void writeErrorLine(const char* text) {
         WriteFile(error, line, static_cast<DWORD>(length), &written, nullptr);
 }
 
-void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+// TerminateProcess, as _exit on POSIX: the DLLs' detach code does not run, so no driver tears
+// down threads and buffers behind the back of threads killed in the middle of using them.
+// ExitProcess only should that fail.
+void exitProcess(int code) {
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    ExitProcess(static_cast<UINT>(code));
+}
