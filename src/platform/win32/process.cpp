@@ -1,4 +1,4 @@
-// Windows process services: ExitProcess, and MessageBoxA for start-up failures (warnings
+// Windows process services: exit, a line on stderr, MessageBoxA for start-up failures (warnings
 // are top-most with the warning icon, plain boxes have only OK) and for text for the user.
 #include "platform/process.h"
 
@@ -31,4 +31,10 @@ void showText(const char* text, bool error) {
     MessageBoxA(nullptr, text, "vexlit", MB_OK | (error ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
-void exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+// TerminateProcess, as _exit on POSIX: the DLLs' detach code does not run, so no driver tears
+// down threads and buffers behind the back of threads killed in the middle of using them.
+// ExitProcess only should that fail.
+void exitProcess(int code) {
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    ExitProcess(static_cast<UINT>(code));
+}
