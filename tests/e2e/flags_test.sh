@@ -52,17 +52,7 @@ start_show() {
     fail "$*: no window titled 'vexlit 2026 b220' appeared"
 }
 
-# The opening entry fills the window with its grey dial background; up to 10 s on a busy machine.
-expect_picture() {
-    local mean=0
-    for _ in $(seq 20); do
-        import -window "$id" "$work/frame.png" || fail "no screenshot"
-        mean=$(convert "$work/frame.png" -colorspace gray -format '%[fx:mean]' info:)
-        awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' && return 0
-        sleep 0.5
-    done
-    fail "$1: the window shows no picture (mean $mean)"
-}
+source "$(dirname "$0")/window_picture.sh"
 
 escape_exits_zero() {
     "$send_key" "$id" Escape

@@ -74,18 +74,7 @@ start_show() {
     wait_show_window
 }
 
-# The opening entry fills the window with its grey dial background once frames are presented.
-# Loading the song and its samples takes longer on a busy machine, so look for up to 10 s.
-expect_picture() {
-    local mean=0
-    for _ in $(seq 20); do
-        import -window "$id" "$work/frame.png" || fail "no screenshot"
-        mean=$(convert "$work/frame.png" -colorspace gray -format '%[fx:mean]' info:)
-        awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' && return 0
-        sleep 0.5
-    done
-    fail "$1: the window shows no picture (mean $mean)"
-}
+source "$(dirname "$0")/window_picture.sh"
 
 # Waits for the process to end by itself; fails if it has not within the given tenths of a
 # second. With --no-show-window, also fails if a show window appears meanwhile.
