@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/web/canvas.h"
 #include "platform/process.h"
 #include "platform/window.h"
 #include "render/es/gles_functions.h"
@@ -24,15 +25,8 @@ extern "C" {
 // Opens the canvas at the size and builds the silent show; 1 when it can draw, else 0 with
 // the reason given as a message.
 EMSCRIPTEN_KEEPALIVE int32_t frameCheckOpen(int32_t width, int32_t height) {
-    WindowRequest request{};
-    request.width = static_cast<uint32_t>(width);
-    request.height = static_cast<uint32_t>(height);
-    request.title = "vexlit";
     WindowResult result{};
-    if (!windowCreate(request, &result)) {
-        showMessageBox("this browser offers no WebGL 2", "vexlit", MessageBoxIcon::Warning);
-        return 0;
-    }
+    if (!openCanvas(width, height, &result)) return 0;
     surface = {result.width, result.height, static_cast<float>(result.width) / static_cast<float>(result.height),
                false};
     player = new ShowPlayer();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/web/canvas.h"
 #include "platform/process.h"
 #include "platform/window.h"
 #include "render/es/gles_functions.h"
@@ -68,15 +69,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int32_t showStart(int32_t width, int32_t height, int32_t sound) {
     const int32_t kind = sound != 0 ? 1 : 0;
     if (!contextMade) {
-        WindowRequest request{};
-        request.width = static_cast<uint32_t>(width);
-        request.height = static_cast<uint32_t>(height);
-        request.title = "vexlit";
         WindowResult result{};
-        if (!windowCreate(request, &result)) {
-            showMessageBox("this browser offers no WebGL 2", "vexlit", MessageBoxIcon::Warning);
-            return 0;
-        }
+        if (!openCanvas(width, height, &result)) return 0;
         contextMade = true;
     }
     if (players[kind] == nullptr) {
