@@ -42,8 +42,10 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+# -noreset: a server that resets whenever its last client leaves refuses connections while it
+# does, and the probes below (xdotool) come and go while the show starts.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
@@ -128,6 +130,9 @@ code=$?
 took=$(( $(date +%s) - started ))
 [ $code -eq 0 ] || fail "the show exited with code $code: $(cat "$work/show.log")"
 grep -q "no audio output" "$work/show.log" && fail "the show found no audio output: $(cat "$work/show.log")"
+if [ $server_ends -eq 0 ] && grep -q "went away" "$work/show.log"; then
+    fail "the show took its audio output for gone: $(cat "$work/show.log")"
+fi
 [ $took -ge 153 ] || fail "the show ended after $took s, before its 154 s"
 if [ $server_ends -eq 1 ]; then
     [ $took -le 165 ] || fail "the show ended after $took s, not on time at about 155 s"

@@ -234,6 +234,7 @@ case "$mode" in
         wait $rec_pid 2>/dev/null
         rec_pid=""
         grep -q "no audio output" "$work/show.log" && fail "the show found no audio output: $(cat "$work/show.log")"
+        grep -q "went away" "$work/show.log" && fail "the show took its audio output for gone: $(cat "$work/show.log")"
         "$follow_song" "$work/reference.raw" "$work/recording.raw" || fail "the recording of the sink is not the song"
         # Compared once the show is over, so that the comparisons do not slow it down.
         for T in $times; do expect_matches_capture "$work/shot$T.png" "$T"; done

@@ -2,7 +2,7 @@
 // stereo (SDL converts to whatever the device plays), whose callback plays the ring round and
 // round. Without a device the silent buffer stands in and one stderr line says so; a device
 // that goes away while it plays hands over to a silent buffer that goes on from what had
-// been heard, with one stderr line.
+// been heard, with one stderr line, and the device, should it still call back, plays silence.
 #include "platform/sound_buffer.h"
 
 #include <SDL.h>
@@ -14,6 +14,7 @@
 #include "platform/posix/silent_sound.h"
 #include "platform/sdl/alsa_messages.h"
 #include "platform/sound_break_counter.h"
+#include "platform/sound_device_watch.h"
 
 namespace {
 
@@ -21,9 +22,6 @@ namespace {
 // callback late let the server play gaps of silence; 186 ms rides out such delays, and the
 // play cursor takes the held sound into account.
 constexpr uint16_t kCallbackFrames = 8192;
-// A device whose callback has not run for this long past its period has gone away, whatever
-// SDL says: some drivers stop calling back without reporting the loss.
-constexpr uint64_t kSilenceMilliseconds = 800;
 
 }  // namespace
 
@@ -35,11 +33,13 @@ struct SoundBuffer {
     uint32_t sampleRate;
     uint32_t held;                    // bytes the device buffers beyond the last callback's
     uint32_t readOffset;              // next ring byte the callback copies; callback only
-    SDL_SpinLock timing;              // guards the four below and the switch to `silent`
+    SDL_SpinLock timing;              // guards the three below and the switch to `silent`
     uint64_t consumed;                // bytes handed to the device since it started
-    uint64_t lastTicks;               // performance counter at the last callback
+    SoundDeviceWatch watch;           // callbacks, on the performance counter: some drivers stop
+                                      // calling back without reporting the loss
     uint64_t heard;                   // the last cursor reported, as bytes since the start
     std::atomic<uint32_t> published;  // unlocks release the ring writes to the callback
+    std::atomic<bool> muted;          // gone silent: the ring is no longer the device's
     SoundBreakCounter breaks;         // stream thread only
 };
 
@@ -49,6 +49,10 @@ void playRing(void* user, Uint8* stream, int length) {
     SoundBuffer* buffer = static_cast<SoundBuffer*>(user);
     buffer->published.load(std::memory_order_acquire);
     uint32_t left = static_cast<uint32_t>(length);
+    if (buffer->muted.load(std::memory_order_acquire)) {
+        SDL_memset(stream, 0, left);
+        left = 0;
+    }
     while (left > 0) {
         const uint32_t run = left < buffer->bytes - buffer->readOffset ? left : buffer->bytes - buffer->readOffset;
         SDL_memcpy(stream, buffer->ring + buffer->readOffset, run);
@@ -58,7 +62,7 @@ void playRing(void* user, Uint8* stream, int length) {
     }
     const uint64_t now = SDL_GetPerformanceCounter();
     SDL_AtomicLock(&buffer->timing);
-    buffer->lastTicks = now;
+    buffer->watch.progressed(static_cast<int64_t>(now));
     buffer->consumed += static_cast<uint64_t>(length);
     SDL_AtomicUnlock(&buffer->timing);
 }
@@ -77,9 +81,8 @@ SoundBuffer* silentFallback(uint32_t sampleRate, uint32_t bytes, const char* rea
 // Under the timing lock: has the device stopped, by SDL's word or by its silence?
 bool deviceGone(SoundBuffer* buffer, uint64_t now) {
     if (SDL_GetAudioDeviceStatus(buffer->device) == SDL_AUDIO_STOPPED) return true;
-    const uint64_t period = static_cast<uint64_t>(buffer->held) / 4 * 1000 / buffer->sampleRate;
-    const uint64_t limit = (period + kSilenceMilliseconds) * SDL_GetPerformanceFrequency() / 1000;
-    return now > buffer->lastTicks && now - buffer->lastTicks > limit;
+    const int64_t period = static_cast<int64_t>(buffer->held / 4 * 1000 / buffer->sampleRate);
+    return buffer->watch.gone(static_cast<int64_t>(now), static_cast<int64_t>(SDL_GetPerformanceFrequency()), period);
 }
 
 // Bytes the device has played (or, once it is gone, the silent buffer). Under the timing lock.
@@ -117,7 +120,7 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
         return silent;
     }
     buffer->held = static_cast<uint32_t>(have.samples) * 4;
-    buffer->lastTicks = SDL_GetPerformanceCounter();
+    buffer->watch.opened(static_cast<int64_t>(SDL_GetPerformanceCounter()));
     SDL_PauseAudioDevice(buffer->device, 0);
     return buffer;
 }
@@ -130,6 +133,7 @@ uint32_t soundBufferPlayCursor(SoundBuffer* buffer) {
     SDL_AtomicLock(&buffer->timing);
     if (buffer->silent == nullptr && deviceGone(buffer, now)) {
         buffer->silent = silentSoundCreate(buffer->sampleRate, buffer->bytes, buffer->heard);
+        buffer->muted.store(true, std::memory_order_release);
         std::fprintf(stderr, "vexlit: the audio output went away; the show goes on without sound\n");
     }
     if (buffer->silent != nullptr) {
@@ -137,7 +141,8 @@ uint32_t soundBufferPlayCursor(SoundBuffer* buffer) {
         SDL_AtomicUnlock(&buffer->timing);
         return cursor;
     }
-    const uint64_t elapsed = now > buffer->lastTicks ? now - buffer->lastTicks : 0;
+    const uint64_t last = static_cast<uint64_t>(buffer->watch.lastProgress);
+    const uint64_t elapsed = now > last ? now - last : 0;
     uint64_t since = elapsed * buffer->sampleRate / SDL_GetPerformanceFrequency() * 4;
     if (since > buffer->held) since = buffer->held;
     const uint64_t behind = 2 * static_cast<uint64_t>(buffer->held);

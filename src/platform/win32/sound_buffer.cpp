@@ -3,7 +3,7 @@
 // Without a device the buffer is silent: a ring in memory whose play cursor follows the
 // performance counter, so a show clocked by it still runs in real time. A buffer lost for
 // good, or whose cursor stands still, turns silent the same way, going on from what had been
-// heard, with one stderr line.
+// heard, with one stderr line; the device's buffer is stopped, should it in fact play on.
 #include <windows.h>
 // windows.h first: dsound.h needs its types.
 #include <dsound.h>
@@ -11,15 +11,9 @@
 #include "platform/process.h"
 #include "platform/sound_break_counter.h"
 #include "platform/sound_buffer.h"
+#include "platform/sound_device_watch.h"
 #include "runtime/heap.h"
 #include "runtime/memory.h"
-
-namespace {
-
-// A playing buffer's cursor that has not moved for this long belongs to a device that went away.
-constexpr int64_t kStillMilliseconds = 800;
-
-}  // namespace
 
 struct SoundBuffer {
     IDirectSound8* device;
@@ -33,7 +27,7 @@ struct SoundBuffer {
     int64_t silentStart;     // performance counter when the silent buffer began to "play"
     uint64_t silentFrom;     // bytes heard before it began
     uint32_t lastPlay;       // the device's cursor at the last reading
-    int64_t lastMove;        // performance counter when it last moved
+    SoundDeviceWatch watch;  // the cursor's moves: one standing still belongs to a device gone
     int64_t lastRead;        // performance counter at the last reading
     uint64_t heard;          // bytes played, as the cursor readings add up
     uint32_t lockedEnd;      // ring offset just past the region locked last; stream thread only
@@ -108,6 +102,7 @@ uint64_t silentPlayed(const SoundBuffer* sound) {
 
 void loseDevice(SoundBuffer* sound) {
     goSilent(sound, sound->heard);
+    sound->buffer->Stop();
     writeErrorLine("vexlit: the audio output went away; the show goes on without sound");
 }
 
@@ -128,9 +123,9 @@ uint64_t played(SoundBuffer* sound) {
         while (moved + sound->bytes / 2 < expected) moved += sound->bytes;
         sound->heard += moved;
         sound->lastPlay = play;
-        sound->lastMove = now;
+        sound->watch.progressed(now);
         sound->lastRead = now;
-    } else if (now - sound->lastMove > kStillMilliseconds * sound->counterFrequency / 1000) {
+    } else if (sound->watch.gone(now, sound->counterFrequency, 0)) {
         loseDevice(sound);
         return silentPlayed(sound);
     }
@@ -187,8 +182,8 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
     QueryPerformanceFrequency(&frequency);
     sound->counterFrequency = frequency.QuadPart;
     InitializeCriticalSection(&sound->guard);
-    sound->lastMove = counterNow();
-    sound->lastRead = sound->lastMove;
+    sound->lastRead = counterNow();
+    sound->watch.opened(sound->lastRead);
     if (openDevice(sound)) return sound;
     releaseDevice(sound);
     writeErrorLine("vexlit: no audio output (DirectSound); the show plays without sound");
