@@ -10,8 +10,9 @@ programs=$3
 work=$(mktemp -d)
 trap 'kill $preview_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 
+# -noreset: a server that resets whenever its last client leaves refuses connections meanwhile.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
