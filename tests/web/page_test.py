@@ -163,6 +163,8 @@ def frames_test(page_dir, capture_tool):
 # seconds: the audio context's time moves on in steps of 128 frames, and the show's cursor is
 # read a moment before the page reads the context's time.
 MAX_CLOCK_LAG = 0.05
+# The longest two frames may be apart, in wall time or in show time, in seconds.
+MAX_STILL_SECONDS = 3.0
 
 
 def play_test(page_dir):
@@ -171,7 +173,8 @@ def play_test(page_dir):
     print(f"click to first frame: {result['firstFrameMs']:.0f} ms; "
           f"{result['frameMs']:.2f} ms a frame (draw calls only) in headless Chromium")
     running = [s for s in samples if 0.5 < s["show"] < result["endTime"]]
-    if not running:
+    last = result["lastFrame"]
+    if not running or last is None:
         fail("the show's clock never ran with the audio")
     lags = sorted(s["show"] - s["heard"] for s in running)
     worst = max(-lags[0], lags[-1])
@@ -182,19 +185,25 @@ def play_test(page_dir):
     print(f"show clock less heard time: least {lags[0]:+.4f} s, median {lags[len(lags) // 2]:+.4f} s, "
           f"most {lags[-1]:+.4f} s")
     print(f"{len(samples)} samples of the clocks; {len(running)} while the show ran, the show's clock "
-          f"at most {worst:.3f} s from the heard time; last show time {samples[-1]['show']:.1f} s "
+          f"at most {worst:.3f} s from the heard time; last show time {last['show']:.1f} s "
           f"of {result['endTime']:.1f} s")
     # The audio itself keeps real time (a clock that ran on without it would pass the above).
     pace = (running[-1]["heard"] - running[0]["heard"]) / (running[-1]["wall"] - running[0]["wall"])
     print(f"heard time over wall time while the show ran: {pace:.4f}")
     if not 0.98 < pace < 1.02:
         fail("the audio does not play in real time")
-    if samples[-1]["played"] < 44100 * (result["endTime"] - 1):
+    if last["played"] < 44100 * (result["endTime"] - 1):
         fail("the audio played less than the show")
     if worst > MAX_CLOCK_LAG:
         fail("the show's clock does not follow the audio")
-    if len(running) < result["endTime"] - 10:
+    # Every frame counts here, not the samples: the once-a-second timer that takes them fires
+    # late now and then on a slow machine.
+    gap = result["longestFrameGap"]
+    print(f"longest time between two frames: {gap['wall']:.2f} s of wall time, {gap['show']:.2f} s of show time")
+    if gap["wall"] > MAX_STILL_SECONDS or gap["show"] > MAX_STILL_SECONDS:
         fail("the show's clock stood still for a while")
+    if last["show"] < result["endTime"] - 1:
+        fail("the show's clock did not run to the end of the show")
     if not result["panelShown"]:
         fail("the panel did not come back at the end")
 
