@@ -1,7 +1,8 @@
 // When a sound device that shows no progress (no callback, a cursor standing still) counts
-// as gone. A device that has not played yet is given seconds: on a crowded machine its first
-// callback can come over a second after it opened, and a device taken for gone while it in
-// fact plays on would be out of step with the silent clock that replaces it.
+// as gone. A device not yet heard is given seconds: a sound server may wait a second after
+// the first callback before it asks for more, longer on a crowded machine, and a device
+// taken for gone while it in fact plays on would be out of step with the silent clock that
+// replaces it.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@ struct SoundDeviceWatch {
     static constexpr int64_t kStillMilliseconds = 800;
 
     int64_t lastProgress = 0;  // counter at the last sign of progress, or when the device opened
-    bool started = false;      // a sign of progress has been seen
+    bool started = false;      // the device is heard: a silence from now on is a loss
 
     void opened(int64_t now) {
         lastProgress = now;

@@ -50,9 +50,9 @@ TEST(SoundBuffer, WithoutOutputPlaysSilentlyOnTheClock) {
 }
 
 // SDL's disk driver writes what the callback gives to a file, one callback every 1.1 s: more
-// than a playing device may fall silent, so the buffer takes it for gone after its first
-// callback. Should the device call back again, it must play silence: the ring now follows the
-// silent clock, and the device would play it out of step.
+// than a playing device may fall silent, so the buffer takes it for gone once it is heard
+// (the third callback). Should the device call back again, it must play silence: the ring
+// now follows the silent clock, and the device would play it out of step.
 TEST(SoundBuffer, ADeviceTakenForGonePlaysSilence) {
     constexpr uint32_t kRing = 176400;
     constexpr long kCallbackBytes = 8192 * 4;
@@ -72,11 +72,12 @@ TEST(SoundBuffer, ADeviceTakenForGonePlaysSilence) {
     std::vector<uint8_t> tone(size1, 0x55);
     std::copy(tone.begin(), tone.end(), static_cast<uint8_t*>(part1));
     soundBufferUnlock(buffer, part1, size1, part2, size2);
-    // The cursor is where the buffer watches its device; five callbacks' worth have four gaps.
+    // The cursor is where the buffer watches its device; by the seventh callback's block the
+    // verdict is two gaps old.
     struct stat written {};
     for (int polls = 0; polls < 3000; ++polls) {
         soundBufferPlayCursor(buffer);
-        if (stat(file.c_str(), &written) == 0 && written.st_size >= 5 * kCallbackBytes) break;
+        if (stat(file.c_str(), &written) == 0 && written.st_size >= 7 * kCallbackBytes) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     soundBufferDestroy(buffer);
@@ -92,7 +93,7 @@ TEST(SoundBuffer, ADeviceTakenForGonePlaysSilence) {
     std::fclose(in);
     std::remove(file.c_str());
     rmdir(folder);
-    ASSERT_GE(got, static_cast<size_t>(5 * kCallbackBytes));
+    ASSERT_GE(got, static_cast<size_t>(7 * kCallbackBytes));
     bool ringPlayed = false;
     for (size_t i = 0; i < got && !ringPlayed; ++i) ringPlayed = out[i] == 0x55;
     EXPECT_TRUE(ringPlayed) << "the device never played the ring";

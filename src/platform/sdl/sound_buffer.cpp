@@ -33,9 +33,10 @@ struct SoundBuffer {
     uint32_t sampleRate;
     uint32_t held;                    // bytes the device buffers beyond the last callback's
     uint32_t readOffset;              // next ring byte the callback copies; callback only
-    SDL_SpinLock timing;              // guards the three below and the switch to `silent`
+    SDL_SpinLock timing;              // guards the four below and the switch to `silent`
     uint64_t consumed;                // bytes handed to the device since it started
-    SoundDeviceWatch watch;           // callbacks, on the performance counter: some drivers stop
+    uint64_t lastTicks;               // performance counter at the last callback
+    SoundDeviceWatch watch;           // the callbacks once the device is heard: some drivers stop
                                       // calling back without reporting the loss
     uint64_t heard;                   // the last cursor reported, as bytes since the start
     std::atomic<uint32_t> published;  // unlocks release the ring writes to the callback
@@ -62,8 +63,11 @@ void playRing(void* user, Uint8* stream, int length) {
     }
     const uint64_t now = SDL_GetPerformanceCounter();
     SDL_AtomicLock(&buffer->timing);
-    buffer->watch.progressed(static_cast<int64_t>(now));
+    buffer->lastTicks = now;
     buffer->consumed += static_cast<uint64_t>(length);
+    // Until the device holds what it was first given it is starting: the sound server may
+    // take a second after the first callback before it asks for more.
+    if (buffer->consumed > 2 * static_cast<uint64_t>(buffer->held)) buffer->watch.progressed(static_cast<int64_t>(now));
     SDL_AtomicUnlock(&buffer->timing);
 }
 
@@ -120,7 +124,8 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
         return silent;
     }
     buffer->held = static_cast<uint32_t>(have.samples) * 4;
-    buffer->watch.opened(static_cast<int64_t>(SDL_GetPerformanceCounter()));
+    buffer->lastTicks = SDL_GetPerformanceCounter();
+    buffer->watch.opened(static_cast<int64_t>(buffer->lastTicks));
     SDL_PauseAudioDevice(buffer->device, 0);
     return buffer;
 }
@@ -141,8 +146,7 @@ uint32_t soundBufferPlayCursor(SoundBuffer* buffer) {
         SDL_AtomicUnlock(&buffer->timing);
         return cursor;
     }
-    const uint64_t last = static_cast<uint64_t>(buffer->watch.lastProgress);
-    const uint64_t elapsed = now > last ? now - last : 0;
+    const uint64_t elapsed = now > buffer->lastTicks ? now - buffer->lastTicks : 0;
     uint64_t since = elapsed * buffer->sampleRate / SDL_GetPerformanceFrequency() * 4;
     if (since > buffer->held) since = buffer->held;
     const uint64_t behind = 2 * static_cast<uint64_t>(buffer->held);
