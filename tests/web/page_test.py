@@ -163,8 +163,10 @@ def frames_test(page_dir, capture_tool):
 # seconds: the audio context's time moves on in steps of 128 frames, and the show's cursor is
 # read a moment before the page reads the context's time.
 MAX_CLOCK_LAG = 0.05
-# The longest two frames may be apart, in wall time or in show time, in seconds.
-MAX_STILL_SECONDS = 3.0
+# The longest two frames may be apart, in wall time or in show time, in seconds: a page that
+# stopped drawing. Headless Chromium's software renderer on two processors has taken 3.45 s
+# over one frame (440 ms a frame on average through that show).
+MAX_STILL_SECONDS = 10.0
 
 
 def play_test(page_dir):
