@@ -12,6 +12,7 @@
 
 #include "audio/built_in_song.h"
 #include "audio/song.h"
+#include "audio/song_stream.h"
 #include "data/song.h"
 #include "device_parameters/device_parameters.h"
 
@@ -42,18 +43,24 @@ float synthParameter(const uint8_t* block, const char* name) {
     return value;
 }
 
+// Each device's type and block, as the stream holds them.
+struct DeviceBlocks : SongStreamVisitor {
+    std::vector<int> types;
+    std::vector<const uint8_t*> blocks;
+    void device(const StreamDevice& d) {
+        types.push_back(d.type);
+        blocks.push_back(d.block);
+    }
+};
+
 // The tracks whose instrument is a synth, with how it plays.
 std::vector<SynthTrack> synthTracks(const Song& song) {
-    std::vector<const uint8_t*> blocks;
-    std::vector<int> types;
-    const uint8_t* cursor = kSong + 20;
-    for (int d = 0; d < song.deviceCount; ++d) {
-        uint32_t size = 0;
-        std::memcpy(&size, cursor + 1, 4);
-        types.push_back(cursor[0]);
-        blocks.push_back(cursor + 5);
-        cursor += 5 + size;
-    }
+    SongCheckResult result;
+    SongStreamReader reader{kSong, kSongSize, 0, &result};
+    DeviceBlocks devices;
+    EXPECT_TRUE(walkSongStream(reader, devices));
+    const std::vector<int>& types = devices.types;
+    const std::vector<const uint8_t*>& blocks = devices.blocks;
     std::vector<SynthTrack> out;
     for (int t = 0; t < song.trackCount; ++t) {
         const Track& track = song.tracks[t];
