@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/programs.h"
+#include "run_row.h"
 #include "show/reveal.h"
 #include "show/show_table.h"
 #include "turtle/line_builder.h"
@@ -100,8 +101,7 @@ TEST(FrameBounds, EveryRowStaysInsideTheFrame) {
         const ShowEntry& row = ShowTable[r];
         if (overhangs(row)) continue;
         for (float t : runTimes(row)) {
-            builder.reset();
-            vm.run(row.program, row.programLength, &builder, t, 120.0f, 4, static_cast<uint32_t>(periodSeed(row, t)));
+            runRow(vm, builder, row, t);
             std::string found;
             const Transform transform = {row.scaleX, row.scaleY, row.offsetX, row.offsetY};
             for (const std::vector<Point>& strip : strips(builder, transform)) {

@@ -11,6 +11,7 @@
 
 #include "capture/image.h"
 #include "capture/show_capture.h"
+#include "run_row.h"
 #include "runtime/math.h"
 #include "show/reveal.h"
 #include "show/show_table.h"
@@ -73,9 +74,7 @@ std::vector<std::string> faults(uint32_t rowNumber) {
     for (float t : runTimes(row)) {
         std::ostringstream at;
         at << "at " << t << " s: ";
-        builder.reset();
-        const bool ok =
-            vm.run(row.program, row.programLength, &builder, t, 120.0f, 4, static_cast<uint32_t>(periodSeed(row, t)));
+        const bool ok = runRow(vm, builder, row, t);
         if (!ok)
             found.push_back(at.str() + "the program ends with failure after " + std::to_string(vm.executed) +
                             " instructions");

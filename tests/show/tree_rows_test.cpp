@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/programs.h"
+#include "run_row.h"
 #include "show/reveal.h"
 #include "show/show_table.h"
 #include "turtle/line_builder.h"
@@ -26,9 +27,7 @@ TEST(TreeRows, EachTreeStandsOnTheGroundInItsOwnThird) {
         const ShowEntry& row = ShowTable[tree.row];
         ASSERT_EQ(row.program, kProgramSwayingTree);
         for (float t : {row.start, 112.0f, row.end - 0.001f}) {
-            builder.reset();
-            ASSERT_TRUE(vm.run(row.program, static_cast<uint32_t>(row.programLength), &builder, t, 120.0f, 4,
-                               static_cast<uint32_t>(periodSeed(row, t))));
+            ASSERT_TRUE(runRow(vm, builder, row, t));
             // The trunk's first point, after the strip's leading adjacency point.
             ASSERT_GT(builder.vertices.count, 1u);
             const Vec3 base = builder.vertices[1].position;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "run_row.h"
 #include "show/reveal.h"
 #include "show/show_table.h"
 #include "turtle/line_builder.h"
@@ -38,9 +39,7 @@ TEST(WholeWhileShown, EveryPointLiesInsideTheRevealedWindow) {
     for (const Case& c : cases) {
         const ShowEntry& row = ShowTable[c.row];
         for (float t : c.times) {
-            builder.reset();
-            ASSERT_TRUE(vm.run(row.program, static_cast<uint32_t>(row.programLength), &builder, t, 120.0f, 4,
-                               static_cast<uint32_t>(periodSeed(row, t))));
+            ASSERT_TRUE(runRow(vm, builder, row, t));
             ASSERT_GT(builder.vertices.count, 0u);
             const RevealWindow reveal = revealAt(row, t);
             const float from = reveal.tail * builder.maxProgress;
@@ -105,9 +104,7 @@ TEST(WholeWhileShown, EveryRayOfAHeldBurstIsWhole) {
         const ShowEntry& row = ShowTable[r];
         for (float phase : {0.25f, 0.5f, 0.78f}) {
             const float t = row.start + 2.0f * row.period + phase;
-            builder.reset();
-            ASSERT_TRUE(vm.run(row.program, static_cast<uint32_t>(row.programLength), &builder, t, 120.0f, 4,
-                               static_cast<uint32_t>(periodSeed(row, t))));
+            ASSERT_TRUE(runRow(vm, builder, row, t));
             const RevealWindow reveal = revealAt(row, t);
             const float from = reveal.tail * builder.maxProgress;
             const float to = reveal.head * builder.maxProgress;
