@@ -50,24 +50,19 @@ bool once(bool* seen) {
 
 bool parseLaunchFlags(int argc, const char* const* argv, LaunchFlags* flags, char* error, uint32_t errorCapacity) {
     *flags = LaunchFlags{};
-    bool seenHelp = false, seenVersion = false, seenSound = false, seenLoop = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         bool fresh = true;
         if (same(arg, "--help")) {
-            fresh = once(&seenHelp);
-            flags->help = true;
+            fresh = once(&flags->help);
         } else if (same(arg, "--version")) {
-            fresh = once(&seenVersion);
-            flags->version = true;
+            fresh = once(&flags->version);
         } else if (same(arg, "--fullscreen")) {
             fresh = once(&flags->fullscreen);
         } else if (same(arg, "--no-sound")) {
-            fresh = once(&seenSound);
-            flags->noSound = true;
+            fresh = once(&flags->noSound);
         } else if (same(arg, "--loop")) {
-            fresh = once(&seenLoop);
-            flags->loop = true;
+            fresh = once(&flags->loop);
         } else if (same(arg, "--window") || same(arg, "--display")) {
             const bool window = same(arg, "--window");
             if (i + 1 >= argc)
