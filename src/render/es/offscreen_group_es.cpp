@@ -1,21 +1,13 @@
 // Offscreen redirection on OpenGL ES 3.0, and the plain composite through a textured program
 // of its own (ES has no fixed-function texturing).
 #include "render/es/gles_functions.h"
+#include "render/es/unit_quad_es.h"
 #include "render/gl_functions.h"
 #include "render/offscreen_group.h"
 #include "render/shader_program.h"
 #include "render/unit_quad.h"
 
 namespace {
-
-constexpr char kCompositeVertexShader[] =
-    "#version 300 es\n"
-    "layout(location = 0) in vec4 quad;\n"
-    "out vec2 tc;\n"
-    "void main() {\n"
-    "    tc = quad.zw;\n"
-    "    gl_Position = vec4(quad.xy * 2.0 - 1.0, 0.0, 1.0);\n"
-    "}\n";
 
 constexpr char kCompositeFragmentShader[] =
     "#version 300 es\n"
@@ -46,7 +38,7 @@ void OffscreenGroup::update(float time) {
 void OffscreenGroup::composite() {
     if (compositeProgram == nullptr) {
         compositeProgram = new ShaderProgram;
-        compositeProgram->build(kCompositeVertexShader, nullptr, kCompositeFragmentShader);
+        compositeProgram->build(kUnitQuadVertexShader, nullptr, kCompositeFragmentShader);
     }
     gles.glActiveTexture(GL_TEXTURE0);
     gles.glBindTexture(GL_TEXTURE_2D, target->textures[attachment]);

@@ -1,6 +1,8 @@
-// The unit quad on OpenGL ES 3.0. There are no matrices to push: every quad program maps the
-// unit square onto the viewport itself, taking the corner and its texture coordinate from
-// attribute 0.
+// The unit quad on OpenGL ES 3.0. There are no matrices to push (the ES groups push none):
+// every quad program maps the unit square onto the viewport itself, through the one vertex
+// stage below, taking the corner and its texture coordinate from attribute 0.
+#include "render/es/unit_quad_es.h"
+
 #include "render/es/gles_functions.h"
 #include "render/unit_quad.h"
 
@@ -11,9 +13,14 @@ GLuint quadBuffer = 0;
 
 }  // namespace
 
-void pushUnitOrtho() {}
-
-void popUnitOrtho() {}
+const char kUnitQuadVertexShader[] =
+    "#version 300 es\n"
+    "layout(location = 0) in vec4 quad;\n"
+    "out vec2 tc;\n"
+    "void main() {\n"
+    "    tc = quad.zw;\n"
+    "    gl_Position = vec4(quad.xy * 2.0 - 1.0, 0.0, 1.0);\n"
+    "}\n";
 
 void drawUnitQuad(float size) {
     if (quadArray == 0) {
