@@ -12,21 +12,17 @@ runs=$2
 busy=${3:-0}
 [ -f "$exe" ] || { echo "natural_ends.sh: no such file: $1" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
+# Beside busy processes: the same runs, started by the busy-process runner.
+[ "$busy" -gt 0 ] && exec "$here/../audio/under_load.sh" "$busy" "$0" "$exe" "$runs"
 wine_tests=$here/../../tests/wine
 root=$(mktemp -d)
-busy_pids=()
 cleanup() {
-    [ ${#busy_pids[@]} -eq 0 ] || kill "${busy_pids[@]}" 2>/dev/null
     "$wine_tests/make_prefix.sh" "$root/prefix.path" --remove
     rm -rf "$root"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 "$wine_tests/make_prefix.sh" "$root/prefix.path" >/dev/null || { echo "natural_ends.sh: no Wine prefix" >&2; exit 1; }
-for _ in $(seq "$busy"); do
-    sh -c 'while :; do :; done' &
-    busy_pids+=($!)
-done
 
 # One run in a subshell of its own, so that wine_env.sh's cleanup ends what the run started.
 one_run() (
