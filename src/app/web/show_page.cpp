@@ -82,13 +82,10 @@ EMSCRIPTEN_KEEPALIVE int32_t showStart(int32_t width, int32_t height, int32_t so
             showMessageBox(failure, "vexlit", MessageBoxIcon::Warning);
             return 0;
         }
-    } else if (sound != 0) {
-        players[kind]->root->resume();  // the song and its stream from the beginning
     } else {
-        players[kind]->root->start(0.0f);
+        players[kind]->restart();  // with sound, the song and its stream from the beginning
     }
     playing = players[kind];
-    playing->quit = 0;
     firstFrameDrawn = false;
     drawMilliseconds = 0.0;
     framesDrawn = 0;
