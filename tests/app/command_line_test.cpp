@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_displays.h"
+#include "dialog_fixture.h"
 
 namespace {
 
@@ -114,12 +114,7 @@ TEST(LaunchFlags, ErrorsAreCutToTheirBuffer) {
     EXPECT_STREQ(error, "vexlit: unknown");
 }
 
-struct Launch {
-    FakeDisplays displays;
-    DeviceList devices;
-    DisplayConfig config{};
-    DialogState state;
-
+struct Launch : DialogFixture {
     Launch() {
         // Device 1 is detached, so the list numbers 0 and 2; 2 is the primary.
         displays.devices = {{"D0", "Side Adapter"}, {"D1", "Off", false, false}, {"D2", "Main Adapter", true}};
@@ -127,14 +122,7 @@ struct Launch {
         displays.area = {0, 0, 2560, 1400};
         displays.frameWidth = 16;
         displays.frameHeight = 39;
-        setDisplayDefaults(&config);
-        buildDeviceList(displays, &devices);
-        state.open(&config, &displays, &devices);
-    }
-    ~Launch() {
-        devices.entries.release();
-        state.deviceChoices.entries.release();
-        state.resolutionChoices.entries.release();
+        open();
     }
     // Parses and applies; the error line when either refuses.
     std::string apply(std::vector<const char*> args) {
@@ -200,8 +188,7 @@ TEST(LaunchFlags, ADisplayTheListDoesNotHoldIsRefusedNamingTheOnesItDoes) {
     Launch none;
     none.displays.devices.clear();
     none.devices.entries.release();
-    buildDeviceList(none.displays, &none.devices);
-    none.state.open(&none.config, &none.displays, &none.devices);
+    none.open();
     EXPECT_EQ(none.apply({"--display", "0"}), "vexlit: there is no display 0 (no display is listed)");
 }
 

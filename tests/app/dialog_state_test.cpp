@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_displays.h"
+#include "dialog_fixture.h"
 
 namespace {
 
@@ -21,26 +21,10 @@ std::string selectedLabel(const ChoiceList& list) {
     return at < 0 ? std::string("<none>") : std::string(list.entries[static_cast<uint64_t>(at)].label);
 }
 
-struct Dialog {
-    FakeDisplays displays;
-    DeviceList devices;
-    DisplayConfig config{};
-    DialogState state;
-
+struct Dialog : DialogFixture {
     Dialog() {
         displays.devices = {{"\\\\.\\DISPLAY1", "Main Adapter", true}, {"\\\\.\\DISPLAY2", "Side Adapter"}};
         displays.devices[1].mode = {1280, 1024, 32, 75};
-        setDisplayDefaults(&config);
-    }
-    // The program keeps these for its whole life; each test gives them back.
-    ~Dialog() {
-        devices.entries.release();
-        state.deviceChoices.entries.release();
-        state.resolutionChoices.entries.release();
-    }
-    void open() {
-        buildDeviceList(displays, &devices);
-        state.open(&config, &displays, &devices);
     }
     // Chooses the device whose label is `label`, as a toolkit does: through the entry's source index.
     void chooseDeviceLabelled(const std::string& label) {
