@@ -177,8 +177,10 @@ int writeReport(const std::string& songPath, int workers, const std::string& doc
     std::printf("render speed: %.0fx real time with %d workers; the slowest chunk took %.2f %% of its duration\n",
                 speed, workers, 100 * details.slowestChunkShare);
     std::printf("most voices sounding at once:");
-    for (size_t d = 0; d < details.mostVoices.size(); ++d)
-        if (details.deviceTypes[d] != kStereoDelayType) std::printf(" d%zu %d", d, details.mostVoices[d]);
+    for (size_t d = 0; d < details.mostVoices.size(); ++d) {
+        const DeviceKind* kind = deviceKind(loaded.song->deviceTypes[d]);
+        if (kind != nullptr && kind->role == kInstrument) std::printf(" d%zu %d", d, details.mostVoices[d]);
+    }
     std::printf("\n");
     for (size_t t = 0; t + 1 < tracks.size(); ++t) {
         double peak = 0, sum = 0;

@@ -41,7 +41,6 @@ double renderSong(Song& song, const char* what, std::vector<int16_t>* samples, R
     const int64_t total = frames * 2;
     samples->assign(static_cast<size_t>(total), 0);
     if (details != nullptr) {
-        details->deviceTypes.assign(song.deviceTypes, song.deviceTypes + song.deviceCount);
         details->tracks.assign(static_cast<size_t>(song.trackCount), {});
         for (TrackAudio& t : details->tracks) {
             t.left.resize(static_cast<size_t>(frames));

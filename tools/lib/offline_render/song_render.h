@@ -28,7 +28,6 @@ struct TrackAudio {
 
 // What a render can record besides the samples.
 struct RenderDetails {
-    std::vector<int> deviceTypes;    // out: the song's device types
     std::vector<TrackAudio> tracks;  // out: each track's output, the master last
     std::vector<int> mostVoices;     // out: per device, the most voices sounding after a chunk
     double slowestChunkShare = 0;    // out: the costliest chunk's time over its duration
