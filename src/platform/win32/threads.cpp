@@ -34,8 +34,10 @@ PlatformThread* threadCreate(ThreadEntry entry, void* argument, bool highestPrio
     PlatformThread* thread = static_cast<PlatformThread*>(rtAlloc(sizeof(PlatformThread)));
     thread->entry = entry;
     thread->argument = argument;
-    thread->handle = CreateThread(nullptr, 0, threadTrampoline, thread, 0, nullptr);
+    // Started suspended so the entry runs at the asked priority from its first instruction.
+    thread->handle = CreateThread(nullptr, 0, threadTrampoline, thread, CREATE_SUSPENDED, nullptr);
     if (highestPriority) SetThreadPriority(thread->handle, THREAD_PRIORITY_HIGHEST);
+    ResumeThread(thread->handle);
     return thread;
 }
 
