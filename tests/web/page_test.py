@@ -12,12 +12,14 @@
 The page posts its result to /report; no answer within the time-out fails the test.
 """
 import base64
+import ctypes
 import hashlib
 import math
 import json
 import os
 import queue
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -32,6 +34,12 @@ TIMEOUT_SECONDS = int(os.environ.get("VEXLIT_PAGE_TIMEOUT", "600"))
 def fail(message):
     print(f"page_test: {message}", file=sys.stderr)
     sys.exit(1)
+
+
+def die_with_parent():
+    """Run in the browser's child process: the kernel kills it when this script dies, even by SIGKILL."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 def wav_samples(path):
@@ -61,7 +69,7 @@ def run_page(page_dir, query, flags=()):
          "--no-first-run", "--disable-gpu-sandbox", "--autoplay-policy=no-user-gesture-required",
          "--enable-logging=stderr", "--v=0",
          f"--user-data-dir={profile}", *flags, url],
-        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
     try:
         body = reports.get(timeout=TIMEOUT_SECONDS)
     except queue.Empty:
@@ -220,7 +228,7 @@ def no_webgl_test(page_dir):
             ["chromium", "--headless=new", "--no-sandbox", "--disable-webgl", "--disable-3d-apis",
              f"--user-data-dir={profile}", "--dump-dom",
              f"http://127.0.0.1:{server.server_port}/index.html"],
-            capture_output=True, text=True, timeout=120).stdout
+            capture_output=True, text=True, timeout=120, preexec_fn=die_with_parent).stdout
     finally:
         server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
@@ -232,6 +240,8 @@ def no_webgl_test(page_dir):
 
 
 def main():
+    # A time-out's SIGTERM unwinds like an error, so each browser is stopped and its profile removed.
+    signal.signal(signal.SIGTERM, lambda *_: fail("stopped by SIGTERM"))
     if len(sys.argv) < 3:
         fail("usage: page_test.py PAGE_DIR song VEXLIT_AUDIO | frames VEXLIT_CAPTURE | play | no-webgl")
     page_dir, mode = sys.argv[1], sys.argv[2]
