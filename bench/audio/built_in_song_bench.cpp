@@ -5,8 +5,14 @@
 // never slower than one worker, also beside busy processes (bench/audio/under_load.sh); no
 // region's 99.9th percentile over 5 % of the time it plays for.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -15,6 +21,7 @@
 
 #include "audio/built_in_song.h"
 #include "audio/denormal_guard.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -109,28 +116,60 @@ BENCHMARK(BM_BuiltInSongLeastChunk)->Unit(benchmark::kMillisecond)->UseRealTime(
 // waits for), then its 3 ms sleep. Between regions the helpers have stopped watching their
 // events and sleep, so a region pays for waking them; on a crowded machine that wake-up
 // waits for a free core. Over the song's first 1,000 regions (6.8 s), with 1 worker and with
-// the pool of 3; the share is of the 6.8 ms a region plays for.
-void BM_BuiltInSongRegions(benchmark::State& state) {
-    const int workers = static_cast<int>(state.range(0));
-    std::vector<int16_t> out(600);
+// the pool of 3; the share is of the 6.8 ms a region plays for. The second argument renders
+// on a thread that asks for the stream thread's raised priority, as the show's does; what is
+// granted depends on who runs the bench (see the "raised" counter: 1 when it was granted).
+struct RegionRun {
+    int workers;
     std::vector<double> times;
-    for (auto _ : state) {
-        Song song(builtInSong(), workers);
-        for (int region = 0; region < 1000; ++region) {
-            const auto start = std::chrono::steady_clock::now();
-            song.renderChunk(out.data(), 600);
-            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1e6);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        }
+    bool raised = false;
+};
+
+bool runsRaised() {
+    sched_param parameter{};
+    int policy = 0;
+    if (pthread_getschedparam(pthread_self(), &policy, &parameter) == 0 && policy != SCHED_OTHER) return true;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+    return errno == 0 && nice < 0;
+}
+
+void renderRegions(void* raw) {
+    RegionRun* run = static_cast<RegionRun*>(raw);
+    run->raised = runsRaised();
+    std::vector<int16_t> out(600);
+    Song song(builtInSong(), run->workers);
+    for (int region = 0; region < 1000; ++region) {
+        const auto start = std::chrono::steady_clock::now();
+        song.renderChunk(out.data(), 600);
+        run->times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1e6);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
+}
+
+void BM_BuiltInSongRegions(benchmark::State& state) {
+    RegionRun run{static_cast<int>(state.range(0)), {}};
+    const bool onAStreamThread = state.range(1) != 0;
+    for (auto _ : state) {
+        if (onAStreamThread)
+            threadJoin(threadCreate(renderRegions, &run, true));
+        else
+            renderRegions(&run);
+    }
+    std::vector<double>& times = run.times;
     std::sort(times.begin(), times.end());
     const double regionMicroseconds = 300.0 / 44100.0 * 1e6;
+    state.counters["raised"] = run.raised ? 1 : 0;
     state.counters["p50_us"] = times[times.size() / 2];
     state.counters["p999_us"] = times[times.size() * 999 / 1000];
     state.counters["p999_share_pct"] = times[times.size() * 999 / 1000] / regionMicroseconds * 100.0;
     state.counters["worst_share_pct"] = times.back() / regionMicroseconds * 100.0;
 }
-BENCHMARK(BM_BuiltInSongRegions)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BuiltInSongRegions)
+    ->ArgsProduct({{1, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 double threadCpuMicroseconds() {
     timespec now;
