@@ -12,6 +12,8 @@
 #   --to-the-end  Enter starts the show with sound, which plays out by itself: the sink's
 #                 recording is the offline render of the song, screenshots at a few times match
 #                 the offline capture of those times, and it exits with code 0 at about 155 s.
+#   --server-ends the same, but the sound server is killed 40 s into the show: the show says
+#                 its output went away, its pictures keep time, and it ends on time with 0.
 # Usage: show_test.sh PREFIX_PATH_FILE vexlit.exe vexlit-capture MODE [render_song follow_song | VERSION]
 prefix_template=$(cat "$1")
 exe=$2
@@ -211,7 +213,7 @@ case "$mode" in
         echo "wine show test: --window 640x360 --no-sound opens a $size window with no dialog, Escape ends it" \
             "with code 0; --version and a bad flag show their text in a box and end with 0 and 2"
         ;;
-    --to-the-end)
+    --to-the-end | --server-ends)
         "$render_song" "$work/reference.raw" || fail "no offline render of the song"
         parec -d vexlit_sink.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/recording.raw" \
             2>"$work/parec.log" &
@@ -224,21 +226,36 @@ case "$mode" in
             while less "$(since_shown)" "$T"; do sleep 0.05; done
             import -window "$id" "$work/shot$T.png" || fail "no screenshot at $T s"
             expect_no_error_box "at $T s"
+            if [ "$mode" = --server-ends ] && [ "$T" = 40 ]; then
+                kill -9 $pulse_pid
+                wait $pulse_pid 2>/dev/null
+                pulse_pid=""
+            fi
         done
         expect_exit_zero "playing out" 900
         while [ ! -s "$work/ended" ]; do sleep 0.1; done
         took=$(awk -v a="$shown" -v b="$(cat "$work/ended")" 'BEGIN { printf "%.2f", b - a }')
         awk -v t="$took" 'BEGIN { exit !(t >= 153 && t <= 165) }' || fail "the show ended after $took s, not at about 155 s"
         sleep 0.5
-        kill $rec_pid
+        kill $rec_pid 2>/dev/null
         wait $rec_pid 2>/dev/null
         rec_pid=""
         grep -q "no audio output" "$work/show.log" && fail "the show found no audio output: $(cat "$work/show.log")"
-        grep -q "went away" "$work/show.log" && fail "the show took its audio output for gone: $(cat "$work/show.log")"
-        "$follow_song" "$work/reference.raw" "$work/recording.raw" || fail "the recording of the sink is not the song"
+        if [ "$mode" = --server-ends ]; then
+            grep -q "^vexlit: the audio output went away" "$work/show.log" ||
+                fail "the show did not say that its output went away: $(cat "$work/show.log")"
+        else
+            grep -q "went away" "$work/show.log" && fail "the show took its audio output for gone: $(cat "$work/show.log")"
+            "$follow_song" "$work/reference.raw" "$work/recording.raw" || fail "the recording of the sink is not the song"
+        fi
         # Compared once the show is over, so that the comparisons do not slow it down.
         for T in $times; do expect_matches_capture "$work/shot$T.png" "$T"; done
-        echo "wine show test: the show played the song in a $size window and ended by itself with code 0 after $took s"
+        if [ "$mode" = --server-ends ]; then
+            echo "wine show test: the sound server was killed 40 s into the show; the show said so, kept time and" \
+                "ended by itself with code 0 after $took s"
+        else
+            echo "wine show test: the show played the song in a $size window and ended by itself with code 0 after $took s"
+        fi
         ;;
     *) fail "unknown mode $mode" ;;
 esac
