@@ -108,7 +108,7 @@ try_capture() {  # screenshot, size, time
 # screenshot is much closer to the capture found than to the far one; and where the show
 # draws something at T, the screenshot is not black.
 expect_matches_capture() {  # screenshot, T
-    local shot=$1 T=$2 far far_time distinct coarse i width height small
+    local shot=$1 T=$2 far far_time distinct coarse i width height small lit
     width=${size%x*}
     height=${size#*x}
     small="$((width / 4))x$((height / 4))"
@@ -129,8 +129,12 @@ expect_matches_capture() {  # screenshot, T
         less "$best" "$(awk -v f="$far" 'BEGIN { print 0.5 * f }')" ||
             fail "the screenshot at $T s looks as much like the show at $far_time s"
     fi
-    if less 0.02 "$(mean_of "$work/best.png")"; then
-        less 0.02 "$(mean_of "$shot")" || fail "the window shows no picture at $T s"
+    # A black window is close to a dark capture; as a picture fades in, a shot a moment
+    # earlier is a little darker than the closest capture, but not four times darker.
+    lit=$(mean_of "$work/best.png")
+    if less 0.02 "$lit"; then
+        less "$(awk -v m="$lit" 'BEGIN { print m / 4 }')" "$(mean_of "$shot")" ||
+            fail "the window shows no picture at $T s (mean $(mean_of "$shot"), the capture's $lit)"
     fi
 }
 
