@@ -13,7 +13,8 @@
 #                 recording is the offline render of the song, screenshots at a few times match
 #                 the offline capture of those times, and it exits with code 0 at about 155 s.
 #   --server-ends the same, but the sound server is killed 40 s into the show: the show says
-#                 its output went away, its pictures keep time, and it ends on time with 0.
+#                 its output went away, its pictures keep time (but for the moment it takes
+#                 to notice), and it ends on time with code 0.
 # Usage: show_test.sh PREFIX_PATH_FILE vexlit.exe vexlit-capture MODE [render_song follow_song | VERSION]
 prefix_template=$(cat "$1")
 exe=$2
@@ -106,16 +107,18 @@ try_capture() {  # screenshot, size, time
 # then by 1/160 s around the closest at the window's size (the glow's blur is in pixels, so
 # only there is a capture the picture itself). Where the show looks different 40 s later, the
 # screenshot is much closer to the capture found than to the far one; and where the show
-# draws something at T, the screenshot is not black.
-expect_matches_capture() {  # screenshot, T
-    local shot=$1 T=$2 far far_time distinct coarse i width height small lit
+# draws something at T, the screenshot is not black. LATE (seconds, 0 if not given) widens the
+# search back in time, for a show whose clock stood still for a while.
+expect_matches_capture() {  # screenshot, T [LATE]
+    local shot=$1 T=$2 late=${3:-0} from far far_time distinct coarse i width height small lit
     width=${size%x*}
     height=${size#*x}
     small="$((width / 4))x$((height / 4))"
     convert "$shot" -resize "$small!" "$work/small.png"
     best=1
     best_time=$T
-    for i in $(seq -100 20); do try_capture "$work/small.png" "$small" "$(awk -v T="$T" -v i="$i" 'BEGIN { print T + i / 40 }')"; done
+    from=$(awk -v l="$late" 'BEGIN { printf "%d", -100 - 40 * l }')
+    for i in $(seq "$from" 20); do try_capture "$work/small.png" "$small" "$(awk -v T="$T" -v i="$i" 'BEGIN { print T + i / 40 }')"; done
     coarse=$best_time
     best=1
     for i in $(seq -8 8); do try_capture "$shot" "$size" "$(awk -v c="$coarse" -v i="$i" 'BEGIN { print c + i / 160 }')"; done
@@ -253,7 +256,13 @@ case "$mode" in
             "$follow_song" "$work/reference.raw" "$work/recording.raw" || fail "the recording of the sink is not the song"
         fi
         # Compared once the show is over, so that the comparisons do not slow it down.
-        for T in $times; do expect_matches_capture "$work/shot$T.png" "$T"; done
+        # Once the server is gone the show's clock stands still until the device is taken for
+        # gone (0.8 s without the cursor moving), then goes on from what was heard.
+        for T in $times; do
+            late=0
+            [ "$mode" = --server-ends ] && [ "$T" -gt 40 ] && late=1.5
+            expect_matches_capture "$work/shot$T.png" "$T" "$late"
+        done
         if [ "$mode" = --server-ends ]; then
             echo "wine show test: the sound server was killed 40 s into the show; the show said so, kept time and" \
                 "ended by itself with code 0 after $took s"
