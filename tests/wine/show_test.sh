@@ -16,6 +16,7 @@
 #                 its output went away, its pictures keep time (but for the moment it takes
 #                 to notice), and it ends on time with code 0.
 # Usage: show_test.sh PREFIX_PATH_FILE vexlit.exe vexlit-capture MODE [render_song follow_song | VERSION]
+#   (render_song and follow_song: --to-the-end only)
 prefix_template=$(cat "$1")
 exe=$2
 capture=$3
@@ -110,7 +111,7 @@ try_capture() {  # screenshot, size, time
 # draws something at T, the screenshot is not black. LATE (seconds, 0 if not given) widens the
 # search back in time, for a show whose clock stood still for a while.
 expect_matches_capture() {  # screenshot, T [LATE]
-    local shot=$1 T=$2 late=${3:-0} from far far_time distinct coarse i width height small lit
+    local shot=$1 T=$2 late=${3:-0} from far far_time distinct coarse i width height small lit shot_lit
     width=${size%x*}
     height=${size#*x}
     small="$((width / 4))x$((height / 4))"
@@ -136,8 +137,9 @@ expect_matches_capture() {  # screenshot, T [LATE]
     # earlier is a little darker than the closest capture, but not four times darker.
     lit=$(mean_of "$work/best.png")
     if less 0.02 "$lit"; then
-        less "$(awk -v m="$lit" 'BEGIN { print m / 4 }')" "$(mean_of "$shot")" ||
-            fail "the window shows no picture at $T s (mean $(mean_of "$shot"), the capture's $lit)"
+        shot_lit=$(mean_of "$shot")
+        less "$(awk -v m="$lit" 'BEGIN { print m / 4 }')" "$shot_lit" ||
+            fail "the window shows no picture at $T s (mean $shot_lit, the capture's $lit)"
     fi
 }
 
@@ -221,10 +223,13 @@ case "$mode" in
             "with code 0; --version and a bad flag show their text in a box and end with 0 and 2"
         ;;
     --to-the-end | --server-ends)
-        "$render_song" "$work/reference.raw" || fail "no offline render of the song"
-        parec -d vexlit_sink.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/recording.raw" \
-            2>"$work/parec.log" &
-        rec_pid=$!
+        # The sink is recorded only where the song plays whole, to be followed against the render.
+        if [ "$mode" = --to-the-end ]; then
+            "$render_song" "$work/reference.raw" || fail "no offline render of the song"
+            parec -d vexlit_sink.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/recording.raw" \
+                2>"$work/parec.log" &
+            rec_pid=$!
+        fi
         start_show
         # When the process ends, whatever the test is doing then.
         (while kill -0 $show_pid 2>/dev/null; do sleep 0.1; done; date +%s.%N >"$work/ended") &
@@ -243,10 +248,12 @@ case "$mode" in
         while [ ! -s "$work/ended" ]; do sleep 0.1; done
         took=$(awk -v a="$shown" -v b="$(cat "$work/ended")" 'BEGIN { printf "%.2f", b - a }')
         awk -v t="$took" 'BEGIN { exit !(t >= 153 && t <= 165) }' || fail "the show ended after $took s, not at about 155 s"
-        sleep 0.5
-        kill $rec_pid 2>/dev/null
-        wait $rec_pid 2>/dev/null
-        rec_pid=""
+        if [ -n "${rec_pid:-}" ]; then
+            sleep 0.5
+            kill $rec_pid
+            wait $rec_pid 2>/dev/null
+            rec_pid=""
+        fi
         grep -q "no audio output" "$work/show.log" && fail "the show found no audio output: $(cat "$work/show.log")"
         if [ "$mode" = --server-ends ]; then
             grep -q "^vexlit: the audio output went away" "$work/show.log" ||
