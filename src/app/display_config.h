@@ -18,6 +18,8 @@ struct DisplayConfig {
     const char* title;            // window title, also the setup dialog's caption
     uint32_t contextProfile;      // GL context attribute list; 4 = OpenGL 4.6 compatibility
     uint8_t loop;                 // play again from the start at the end, until the user quits
+    uint32_t aspectWidth;         // the screen's shape W:H; 0:0 for square pixels (the mode's own shape)
+    uint32_t aspectHeight;
 };
 
 struct SetupDialogParams {

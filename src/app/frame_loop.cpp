@@ -23,14 +23,18 @@ void reportSoundBreaks(SoundBreaks breaks) {
 
 void runFrameLoop(GlWindow& window, ShowPlayer& player, bool loop) {
     for (;;) {
-        const bool asked = windowPollMessage() == WindowMessage::Quit;
+        const WindowMessage message = windowPollMessage();
+        const bool asked = message == WindowMessage::Quit;
         if (asked) player.quit = 1;
+        if (message == WindowMessage::Resized && window.followResize())
+            player.resize(window.picture.width, window.picture.height);
         player.tickShow();
         // A background program is built at the first frame that asks for one.
         if (ShaderProgram::failedBuilds != 0)
             refuseToRun("the OpenGL driver could not compile or link the show's shaders");
         const bool quit = player.quit != 0;
         window.swapBuffers();
+        // The whole drawable, bars included, whatever the viewport.
         gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         gl.glClear(GL_COLOR_BUFFER_BIT);
         if (quit && loop && !asked) {

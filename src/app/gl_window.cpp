@@ -2,6 +2,7 @@
 #include "app/gl_window.h"
 
 #include "platform/window.h"
+#include "render/gl_functions.h"
 
 bool GlWindow::createWindow(const DisplayConfig& config) {
     title = config.title;
@@ -20,10 +21,26 @@ bool GlWindow::createWindow(const DisplayConfig& config) {
     if (!windowCreate(request, &result)) return false;
     width = result.width;
     height = result.height;
-    aspect = static_cast<float>(width) / static_cast<float>(height);
+    shape = {config.aspectWidth, config.aspectHeight};
+    picture = pictureFrame(width, height, shape);
     fullscreen = result.fullscreen ? 1 : 0;
     soundEnabled = config.sound;
     return true;
+}
+
+bool GlWindow::followResize() {
+    windowDrawableSize(&width, &height);
+    // A minimised window has no pixels; the picture waits for it to come back.
+    if (width == 0 || height == 0) return false;
+    const PictureFrame before = picture;
+    picture = pictureFrame(width, height, shape);
+    applyViewport();
+    return picture.width != before.width || picture.height != before.height;
+}
+
+void GlWindow::applyViewport() const {
+    gl.glViewport(static_cast<GLint>(picture.x), static_cast<GLint>(picture.y), static_cast<GLsizei>(picture.width),
+                  static_cast<GLsizei>(picture.height));
 }
 
 void GlWindow::setTitle(const char* text) {

@@ -80,10 +80,12 @@ int main(int argc, char** argv) {
     if (!window->createWindow(*config)) exitProcess(1);
     window->setTitle(config->title);
 
-    ShowSurface* surface = new ShowSurface{window->width, window->height, window->aspect, window->soundEnabled != 0};
+    const PictureFrame& picture = window->picture;
+    ShowSurface* surface = new ShowSurface{picture.width, picture.height, picture.aspect, window->soundEnabled != 0};
     ShowPlayer* player = new ShowPlayer();
     const char* unusable = nullptr;
     if (!player->buildShow(surface, &unusable)) refuseToRun(unusable);
+    window->applyViewport();
 
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -28,7 +28,10 @@ bool windowCreate(const WindowRequest& request, WindowResult* result);
 void windowSetTitle(const char* title);
 void windowSwapBuffers();
 
-enum class WindowMessage { None, Quit, Other };
+enum class WindowMessage { None, Quit, Resized, Other };
 // Takes at most one message from the queue and handles it. Escape and closing the
 // window post a quit message, which this reports (and does not dispatch) when taken.
+// Resized: the drawable may have a new size, which windowDrawableSize reads.
 WindowMessage windowPollMessage();
+// The drawable's size in pixels now.
+void windowDrawableSize(uint32_t* width, uint32_t* height);

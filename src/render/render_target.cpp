@@ -37,6 +37,18 @@ void RenderTarget::create() {
     ready = true;
 }
 
+void RenderTarget::resize(int32_t newWidth, int32_t newHeight) {
+    width = newWidth;
+    height = newHeight;
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, width, height);
+    for (int32_t i = 0; i < textureCount; ++i) {
+        gl.glBindTexture(GL_TEXTURE_2D, textures[i]);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void RenderTarget::bind(int attachment) {
     if (currentFramebuffer != framebuffer) {
         gl.glPushAttrib(GL_VIEWPORT_BIT);

@@ -27,6 +27,9 @@ struct RenderTarget {
     // Builds the framebuffer, the depth buffer and the textures from width, height and
     // textureCount. Completeness is not queried.
     void create();
+    // Gives the depth buffer and the textures new storage of `newWidth` x `newHeight`, for a
+    // picture whose size changed; their contents are undefined until drawn again.
+    void resize(int32_t newWidth, int32_t newHeight);
     // Directs drawing into colour attachment `attachment`. Only a bind from another framebuffer
     // saves the previous state, so binding again for another attachment is cheap and safe.
     void bind(int attachment);

@@ -64,6 +64,7 @@ bool ShowPlayer::buildShow(const ShowSurface* window, const char** failure, cons
         glow->blend = 0.825f;
         glow->glow = 1.5f;
         glow->blur = static_cast<float>(window->height);
+        glow->aspect = window->aspect;
     }
 
     for (uint32_t i = 0; i < rowCount; ++i) {
@@ -92,6 +93,12 @@ SoundBreaks ShowPlayer::stopMusic() {
     if (root == nullptr || !surface->soundEnabled) return {};
     AudioPlayer* music = static_cast<AudioRoot*>(root)->player;
     return music != nullptr ? music->stop() : SoundBreaks{};
+}
+
+void ShowPlayer::resize(uint32_t width, uint32_t height) {
+    if (target == nullptr) return;
+    target->resize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    glow->blur = static_cast<float>(height);
 }
 
 void ShowPlayer::tickShow() {

@@ -10,11 +10,12 @@
 struct GlowGroup;
 struct RenderTarget;
 
-// What the show needs to know of the window it draws in.
+// What the show needs to know of the picture it draws: the 16:9 part of the window (see
+// picture_frame.h), which the caller makes the viewport.
 struct ShowSurface {
-    uint32_t width;  // drawable pixels
+    uint32_t width;  // the picture's pixels
     uint32_t height;
-    float aspect;       // width / height
+    float aspect;       // the picture's width / height as the screen shows it
     bool soundEnabled;  // clock the show from the music
 };
 
@@ -32,6 +33,9 @@ struct ShowPlayer {
     // did not build. `clock` is the counter the silent show's clock reads.
     bool buildShow(const ShowSurface* window, const char** failure, const ShowEntry* table = ShowTable,
                    uint32_t rowCount = kShowEntryCount, PerformanceClock* clock = &systemClock());
+    // Follows a new picture size: the glow target and its blur take the new size. The items
+    // keep the aspect they were built with, the picture being 16:9 at any size.
+    void resize(uint32_t width, uint32_t height);
     // Advances the clock, which updates and draws the tree; sets quit once past the end.
     void tickShow();
     // Ends the music for good, so that nothing plays or renders while the process exits,

@@ -89,4 +89,23 @@ TEST_F(Win32Window, EscapeAndCloseQuitOtherKeysDoNot) {
     EXPECT_TRUE(IsWindow(hwnd)) << "closing posts quit and leaves the window";
 }
 
+TEST_F(Win32Window, ReportsAResizeAndTheNewClientSize) {
+    RECT outer;
+    GetWindowRect(hwnd, &outer);
+    const int frameWidth = outer.right - outer.left - static_cast<int>(result.width);
+    const int frameHeight = outer.bottom - outer.top - static_cast<int>(result.height);
+    SetWindowPos(hwnd, nullptr, 0, 0, 800 + frameWidth, 450 + frameHeight, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(windowPollMessage(), WindowMessage::Resized);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    windowDrawableSize(&width, &height);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(width, static_cast<uint32_t>(client.right));
+    EXPECT_EQ(height, static_cast<uint32_t>(client.bottom));
+    EXPECT_EQ(width, 800u);
+    EXPECT_NE(windowPollMessage(), WindowMessage::Resized) << "one resize is reported once";
+    SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 }  // namespace

@@ -32,6 +32,7 @@ namespace {
 struct Options {
     uint32_t width = 1280;
     uint32_t height = 720;
+    ScreenShape shape;  // --aspect; square pixels unless given
     std::optional<double> time, from, to, fps, step;
     bool sheet = false;
     bool audio = true;
@@ -45,7 +46,9 @@ constexpr command_line::Tool kTool{
     "       vexlit-capture [--size WxH] [--row N]... --from A --to B --fps F [--no-audio] -o show.mp4\n"
     "       vexlit-capture [--size WxH] [--row N]... --sheet --step S [--from A --to B] -o sheet.png\n"
     "       vexlit-capture --list-rows\n"
-    "--out is the same as -o; an image may go to - (standard output), a video only to a file."};
+    "--out is the same as -o; an image may go to - (standard output), a video only to a file.\n"
+    "--aspect W:H shows --size on a screen of that shape (default: square pixels); the 16:9\n"
+    "picture is letterboxed or pillarboxed in it, as the show's window does."};
 
 // Only for failures before any temporary file exists: exit runs no destructors.
 [[noreturn]] void die(const std::string& message) { std::exit(command_line::failure(kTool, message)); }
@@ -77,6 +80,14 @@ Options parse(int argc, char** argv) {
                 usageError("--size wants WIDTHxHEIGHT between 1x1 and 8192x8192, not '" + text + "'");
             options.width = w;
             options.height = h;
+        } else if (option == "--aspect") {
+            const std::string text = value();
+            unsigned w = 0, h = 0;
+            char trailing = 0;
+            if (std::sscanf(text.c_str(), "%u:%u%c", &w, &h, &trailing) != 2 || w == 0 || h == 0 || w > 16384 ||
+                h > 16384)
+                usageError("--aspect wants a screen shape W:H such as 4:3, each from 1 to 16384, not '" + text + "'");
+            options.shape = {w, h};
         } else if (option == "--time") {
             options.time = parseNumber(option, value());
         } else if (option == "--from") {
@@ -294,7 +305,7 @@ int main(int argc, char** argv) {
     }
     // The show's tree is never torn down; it stays reachable until the process ends.
     static ShowCapture* capture = new ShowCapture();
-    if (!capture->open(options.width, options.height, options.rows, &error)) die(error);
+    if (!capture->open(options.width, options.height, options.rows, &error, options.shape)) die(error);
     if (options.fps) checkVideo(options, capture->endTime());
     if (options.time)
         still(*capture, options);

@@ -101,13 +101,17 @@ bool windowCreate(const WindowRequest& request, WindowResult* result) {
 
     // On a high-DPI display the drawable has more pixels than the window has points; the
     // picture and the render targets follow the pixels actually shown.
+    windowDrawableSize(&result->width, &result->height);
+    result->fullscreen = request.fullscreen && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return true;
+}
+
+void windowDrawableSize(uint32_t* width, uint32_t* height) {
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(state.window, &drawableWidth, &drawableHeight);
-    result->width = static_cast<uint32_t>(drawableWidth);
-    result->height = static_cast<uint32_t>(drawableHeight);
-    result->fullscreen = request.fullscreen && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    return true;
+    *width = static_cast<uint32_t>(drawableWidth);
+    *height = static_cast<uint32_t>(drawableHeight);
 }
 
 void windowSetTitle(const char* title) { SDL_SetWindowTitle(state.window, title); }
@@ -121,6 +125,7 @@ WindowMessage windowPollMessage() {
         case SDL_QUIT: return WindowMessage::Quit;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return WindowMessage::Quit;
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) return WindowMessage::Resized;
             return WindowMessage::Other;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE) return WindowMessage::Quit;

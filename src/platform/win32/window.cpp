@@ -46,6 +46,7 @@ struct Win32Window {
     const char* className;
     PIXELFORMATDESCRIPTOR pixelFormatDescriptor;
     DEVMODEA displayMode;
+    bool resized;  // a WM_SIZE was handled since the last message the pump reported
 };
 
 Win32Window state;
@@ -75,8 +76,8 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         case WM_KEYDOWN:
             if (wParam == VK_ESCAPE) PostQuitMessage(0);
             return 0;
+        case WM_SIZE: state.resized = true; return 0;
         case WM_DESTROY:
-        case WM_SIZE:
         case WM_GETMINMAXINFO:
         case WM_KEYUP:
         case WM_MOUSEMOVE:
@@ -270,10 +271,22 @@ void windowSetTitle(const char* title) { SetWindowTextA(state.hwnd, title); }
 void windowSwapBuffers() { SwapBuffers(state.hdc); }
 
 WindowMessage windowPollMessage() {
+    // WM_SIZE is sent to the window procedure, not queued: it is reported at the next poll.
+    if (state.resized) {
+        state.resized = false;
+        return WindowMessage::Resized;
+    }
     MSG message;
     if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return WindowMessage::None;
     if (message.message == WM_QUIT) return WindowMessage::Quit;
     TranslateMessage(&message);
     DispatchMessageA(&message);
     return WindowMessage::Other;
+}
+
+void windowDrawableSize(uint32_t* width, uint32_t* height) {
+    RECT client;
+    GetClientRect(state.hwnd, &client);
+    *width = static_cast<uint32_t>(client.right - client.left);
+    *height = static_cast<uint32_t>(client.bottom - client.top);
 }

@@ -47,6 +47,18 @@ void RenderTarget::create() {
     ready = true;
 }
 
+void RenderTarget::resize(int32_t newWidth, int32_t newHeight) {
+    width = newWidth;
+    height = newHeight;
+    gles.glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    gles.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    for (int32_t i = 0; i < textureCount; ++i) {
+        gles.glBindTexture(GL_TEXTURE_2D, textures[i]);
+        gles.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    gles.glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void RenderTarget::bind(int attachment) {
     if (currentFramebuffer != framebuffer) {
         gles.glGetIntegerv(GL_VIEWPORT, savedViewport);

@@ -1,12 +1,13 @@
 // Offscreen show: the tree is handed each frame's exact time, as the frame loop would after
-// its clock read, and drawn on a back buffer cleared to opaque black.
+// its clock read, and drawn in the picture's frame on a back buffer cleared to opaque black.
 #include "capture/show_capture.h"
 
 #include <algorithm>
 
 #include "render/gl_functions.h"
 
-bool ShowCapture::open(uint32_t width, uint32_t height, const std::vector<uint32_t>& rows, std::string* error) {
+bool ShowCapture::open(uint32_t width, uint32_t height, const std::vector<uint32_t>& rows, std::string* error,
+                       ScreenShape shape) {
     const char* reason = nullptr;
     if (!headlessContextCreate(width, height, &context_, &reason)) {
         *error = reason;
@@ -17,7 +18,8 @@ bool ShowCapture::open(uint32_t width, uint32_t height, const std::vector<uint32
         for (uint32_t row : rows) wanted = wanted || row == i;
         if (wanted) table_.push_back(ShowTable[i]);
     }
-    surface_ = {width, height, static_cast<float>(width) / static_cast<float>(height), false};
+    const PictureFrame picture = pictureFrame(width, height, shape);
+    surface_ = {picture.width, picture.height, picture.aspect, false};
     const char* failure = nullptr;
     if (!player_.buildShow(&surface_, &failure, table_.data(), static_cast<uint32_t>(table_.size()))) {
         *error = failure;
@@ -26,6 +28,8 @@ bool ShowCapture::open(uint32_t width, uint32_t height, const std::vector<uint32
     // Building the glow target leaves framebuffer 0 bound; here the back buffer is the
     // context's stand-in framebuffer.
     gl.glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer);
+    gl.glViewport(static_cast<GLint>(picture.x), static_cast<GLint>(picture.y), static_cast<GLsizei>(picture.width),
+                  static_cast<GLsizei>(picture.height));
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     return true;
