@@ -34,6 +34,18 @@ bool readSize(const char* text, uint32_t* width, uint32_t* height) {
     return *width >= 1 && *height >= 1 && *width <= kLargestWindowSide && *height <= kLargestWindowSide;
 }
 
+// "W:H" with both from 1 to the largest window side, or "auto" (0:0, square pixels).
+bool readShape(const char* text, uint32_t* width, uint32_t* height) {
+    if (same(text, "auto")) {
+        *width = 0;
+        *height = 0;
+        return true;
+    }
+    const char* rest = nullptr;
+    if (!readNumber(text, ':', &rest, width) || !readNumber(rest + 1, '\0', &rest, height)) return false;
+    return *width >= 1 && *height >= 1 && *width <= kLargestWindowSide && *height <= kLargestWindowSide;
+}
+
 bool fail(char* error, uint32_t capacity, const char* first, const char* quoted, const char* last) {
     TextBuilder(error, capacity).text("vexlit: ").text(first).text(quoted).text(last);
     return false;
@@ -63,6 +75,13 @@ bool parseLaunchFlags(int argc, const char* const* argv, LaunchFlags* flags, cha
             fresh = once(&flags->noSound);
         } else if (same(arg, "--loop")) {
             fresh = once(&flags->loop);
+        } else if (same(arg, "--aspect")) {
+            if (i + 1 >= argc) return fail(error, errorCapacity, arg, " needs a screen shape W:H, as in 4:3", "");
+            const char* value = argv[++i];
+            fresh = once(&flags->aspect);
+            if (!readShape(value, &flags->aspectWidth, &flags->aspectHeight))
+                return fail(error, errorCapacity, "--aspect takes a screen shape W:H such as 4:3, or auto, not '",
+                            value, "'");
         } else if (same(arg, "--window") || same(arg, "--display")) {
             const bool window = same(arg, "--window");
             if (i + 1 >= argc)
@@ -87,7 +106,8 @@ bool parseLaunchFlags(int argc, const char* const* argv, LaunchFlags* flags, cha
     }
     if (flags->window && flags->fullscreen)
         return fail(error, errorCapacity, "--window and --fullscreen", " cannot be given together", "");
-    flags->startsShow = flags->window || flags->fullscreen || flags->display || flags->noSound || flags->loop;
+    flags->startsShow =
+        flags->window || flags->fullscreen || flags->display || flags->noSound || flags->loop || flags->aspect;
     return true;
 }
 
@@ -115,6 +135,10 @@ bool applyLaunchFlags(const LaunchFlags& flags, DialogState* state, char* error,
         state->config->width = flags.width;
         state->config->height = flags.height;
     }
+    if (flags.aspect) {
+        state->config->aspectWidth = flags.aspectWidth;
+        state->config->aspectHeight = flags.aspectHeight;
+    }
     return true;
 }
 
@@ -123,7 +147,7 @@ const char* versionText() { return "vexlit " VEXLIT_VERSION; }
 // Short lines: on Windows the text is shown in a message box, which wraps long ones.
 const char* usageText() {
     return "usage: vexlit [--window WxH | --fullscreen] [--display N]\n"
-           "              [--no-sound] [--loop]\n"
+           "              [--aspect W:H] [--no-sound] [--loop]\n"
            "       vexlit --help | --version\n"
            "Without flags a setup dialog asks how to play. Any flag\n"
            "but --help and --version starts the show at once, with\n"
@@ -133,6 +157,10 @@ const char* usageText() {
            "  --fullscreen   the whole display at its desktop mode\n"
            "  --display N    the display numbered N in the dialog\n"
            "                 (default: the primary display)\n"
+           "  --aspect W:H   the screen's shape, for pixels that are\n"
+           "                 not square (default: auto, the mode's\n"
+           "                 own shape); the 16:9 picture is kept\n"
+           "                 whole, with black bars round it\n"
            "  --no-sound     play without sound\n"
            "  --loop         play again from the start at the end;\n"
            "                 Escape still ends the show\n"

@@ -18,6 +18,9 @@ struct LaunchFlags {
     uint32_t displayNumber = 0;  // N: the number the dialog's display list shows
     bool noSound = false;        // --no-sound
     bool loop = false;           // --loop: the show starts again at its end
+    bool aspect = false;         // --aspect W:H given
+    uint32_t aspectWidth = 0;    // the screen's shape; 0:0 for "auto", square pixels
+    uint32_t aspectHeight = 0;
 };
 
 constexpr uint32_t kLaunchErrorCapacity = 192;

@@ -13,6 +13,10 @@ int32_t even(int32_t value) { return value & ~1; }
 
 }  // namespace
 
+const AspectChoice kAspectChoices[kAspectChoiceCount] = {
+    {"Auto", 0, 0}, {"16:9", 16, 9}, {"16:10", 16, 10}, {"4:3", 4, 3}, {"5:4", 5, 4}, {"21:9", 21, 9},
+};
+
 void DialogState::open(DisplayConfig* target, DisplaySource* source, const DeviceList* list) {
     config = target;
     displays = source;
@@ -20,6 +24,7 @@ void DialogState::open(DisplayConfig* target, DisplaySource* source, const Devic
     fullscreen = false;
     sound = true;
     loop = false;
+    aspect = 0;
     deviceChoices.reset();
     for (uint64_t i = 0; i < devices->entries.count; ++i)
         deviceChoices.add(devices->entries[i].label, static_cast<int32_t>(i));
@@ -83,6 +88,10 @@ void DialogState::chooseDevice(int32_t deviceIndex) {
 
 void DialogState::chooseResolution(int32_t sizeIndex) { resolutionChoices.select(sizeIndex); }
 
+void DialogState::chooseAspect(int32_t aspectIndex) {
+    if (aspectIndex >= 0 && aspectIndex < kAspectChoiceCount) aspect = aspectIndex;
+}
+
 const DeviceEntry* DialogState::chosenDevice() const {
     const int32_t index = deviceChoices.chosen();
     if (index < 0 || static_cast<uint64_t>(index) >= devices->entries.count) return nullptr;
@@ -93,6 +102,8 @@ void DialogState::storeChoice() {
     config->fullscreen = fullscreen ? 1 : 0;
     config->sound = sound ? 1 : 0;
     config->loop = loop ? 1 : 0;
+    config->aspectWidth = kAspectChoices[aspect].width;
+    config->aspectHeight = kAspectChoices[aspect].height;
     const DeviceEntry* device = chosenDevice();
     if (fullscreen) {
         // Full screen always runs at the device's desktop mode, whatever the list shows; when

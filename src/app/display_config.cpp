@@ -27,5 +27,6 @@ void setDialogDefaults(SetupDialogParams* params, DisplayConfig* config) {
     params->deviceComboId = 1004;
     params->resolutionComboId = 1006;
     params->loopCheckId = 1007;
+    params->aspectComboId = 1008;
     params->config = config;
 }

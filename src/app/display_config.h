@@ -30,11 +30,12 @@ struct SetupDialogParams {
     uint32_t deviceComboId;      // display device combo box
     uint32_t resolutionComboId;  // resolution combo box
     uint32_t loopCheckId;        // "Loop" check box
+    uint32_t aspectComboId;      // "Aspect" list, in the order of kAspectChoices
 };
 
 constexpr const char* kShowTitle = "vexlit 2026 b220";
 
 // Fills every field with its default (640 x 480, 32 bpp, windowed, sound on, profile 1, no loop).
 void setDisplayDefaults(DisplayConfig* config);
-// Zeroes the record and sets the six control ids.
+// Zeroes the record and sets the seven control ids.
 void setDialogDefaults(SetupDialogParams* params, DisplayConfig* config);

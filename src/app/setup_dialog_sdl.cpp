@@ -25,6 +25,7 @@ constexpr float kRowGap = 8.0f;
 constexpr float kButtonGap = 14.0f;
 constexpr float kButtonWidth = 80.0f;
 constexpr float kCheckColumn = 104.0f;
+constexpr float kAspectListWidth = 70.0f;
 
 void* imguiAlloc(size_t size, void*) { return rtAlloc(size); }
 void imguiFree(void* pointer, void*) { rtFree(pointer); }
@@ -76,6 +77,20 @@ int32_t choiceCombo(const char* id, const ChoiceList& list) {
     return picked;
 }
 
+// The "Aspect" list, in the order of kAspectChoices; returns the index picked, or kNoSelection.
+int32_t aspectCombo(const DialogState& state) {
+    int32_t picked = kNoSelection;
+    if (ImGui::BeginCombo("##aspect", kAspectChoices[state.aspect].label)) {
+        for (int32_t i = 0; i < kAspectChoiceCount; ++i) {
+            const bool isSelected = i == state.aspect;
+            if (ImGui::Selectable(kAspectChoices[i].label, isSelected)) picked = i;
+            if (isSelected) ImGui::SetItemDefaultFocus();
+        }
+        ImGui::EndCombo();
+    }
+    return picked;
+}
+
 Outcome drawDialog(DialogState& state, float scale) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
@@ -113,6 +128,14 @@ Outcome drawDialog(DialogState& state, float scale) {
     ImGui::SetCursorPos(ImVec2(pad, buttonRow));
     bool loop = state.loop;
     if (ImGui::Checkbox("Loop", &loop)) state.setLoop(loop);
+    // The screen's shape sits between Loop and the buttons, the label over the lists' column.
+    ImGui::SetCursorPos(ImVec2(listLeft, buttonRow));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Aspect");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(kAspectListWidth * scale);
+    const int32_t aspect = aspectCombo(state);
+    if (aspect != kNoSelection) state.chooseAspect(aspect);
     ImGui::SetCursorPos(ImVec2(io.DisplaySize.x - pad - 2.0f * buttonWidth - spacing, buttonRow));
     if (ImGui::Button("OK", ImVec2(buttonWidth, 0.0f))) outcome = Outcome::Ok;
     ImGui::SameLine();
@@ -121,7 +144,7 @@ Outcome drawDialog(DialogState& state, float scale) {
     return outcome;
 }
 
-// Height that holds the two rows and the buttons at this scale.
+// Height that holds the two rows and the buttons' row at this scale.
 int windowHeight(float scale) {
     const float row = kBaseFontPixels * scale + 2.0f * 3.0f * scale;  // font plus frame padding
     return static_cast<int>(2.0f * kPadding * scale + 3.0f * row + kRowGap * scale + kButtonGap * scale + 0.5f);

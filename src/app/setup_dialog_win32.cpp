@@ -78,6 +78,11 @@ INT_PTR open(HWND dialog, SetupDialogParams* params) {
     SendMessageA(control(dialog, params->loopCheckId), BM_SETCHECK, BST_UNCHECKED, 0);
     showChoices(control(dialog, params->deviceComboId), dialogState->deviceChoices);
     showChoices(control(dialog, params->resolutionComboId), dialogState->resolutionChoices);
+    // Unsorted, so that position i is kAspectChoices[i].
+    HWND aspects = control(dialog, params->aspectComboId);
+    for (const AspectChoice& choice : kAspectChoices)
+        SendMessageA(aspects, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice.label));
+    SendMessageA(aspects, CB_SETCURSEL, static_cast<WPARAM>(dialogState->aspect), 0);
     ShowWindow(dialog, SW_SHOW);
     SetActiveWindow(dialog);
     SetForegroundWindow(dialog);
@@ -94,6 +99,7 @@ INT_PTR command(HWND dialog, uint32_t id, uint32_t notification) {
         state.loop = isChecked(dialog, ids.loopCheckId);
         state.deviceChoices.selected = selectedIndex(control(dialog, ids.deviceComboId));
         state.resolutionChoices.selected = selectedIndex(control(dialog, ids.resolutionComboId));
+        state.chooseAspect(static_cast<int32_t>(SendMessageA(control(dialog, ids.aspectComboId), CB_GETCURSEL, 0, 0)));
         state.storeChoice();
         EndDialog(dialog, 1);
         return 1;

@@ -40,8 +40,13 @@ TEST(LaunchFlags, EachShowFlagStartsTheShowAndHelpAndVersionDoNot) {
         bool startsShow;
     };
     const Case cases[] = {
-        {{"--window", "640x360"}, true}, {{"--fullscreen"}, true}, {{"--display", "0"}, true},
-        {{"--no-sound"}, true},          {{"--loop"}, true},       {{"--help"}, false},
+        {{"--window", "640x360"}, true},
+        {{"--fullscreen"}, true},
+        {{"--display", "0"}, true},
+        {{"--no-sound"}, true},
+        {{"--loop"}, true},
+        {{"--aspect", "4:3"}, true},
+        {{"--help"}, false},
         {{"--version"}, false},
     };
     for (const Case& c : cases) {
@@ -92,6 +97,13 @@ TEST(LaunchFlags, BadLinesAreRefusedWithOneLineNamingWhat) {
          "vexlit: --window takes a size WxH from 1x1 to 16384x16384, not '99999999999x1'"},
         {{"--window", "--loop"}, "vexlit: --window takes a size WxH from 1x1 to 16384x16384, not '--loop'"},
         {{"--display", "one"}, "vexlit: --display takes a display number, not 'one'"},
+        {{"--aspect"}, "vexlit: --aspect needs a screen shape W:H, as in 4:3"},
+        {{"--aspect", "16x9"}, "vexlit: --aspect takes a screen shape W:H such as 4:3, or auto, not '16x9'"},
+        {{"--aspect", "16:"}, "vexlit: --aspect takes a screen shape W:H such as 4:3, or auto, not '16:'"},
+        {{"--aspect", "0:9"}, "vexlit: --aspect takes a screen shape W:H such as 4:3, or auto, not '0:9'"},
+        {{"--aspect", "16385:9"}, "vexlit: --aspect takes a screen shape W:H such as 4:3, or auto, not '16385:9'"},
+        {{"--aspect", "Auto"}, "vexlit: --aspect takes a screen shape W:H such as 4:3, or auto, not 'Auto'"},
+        {{"--aspect", "4:3", "--aspect", "4:3"}, "vexlit: --aspect is given twice"},
         {{"--display", "-1"}, "vexlit: --display takes a display number, not '-1'"},
         {{"--loop", "--loop"}, "vexlit: --loop is given twice"},
         {{"--window", "640x360", "--window", "800x600"}, "vexlit: --window is given twice"},
@@ -178,6 +190,26 @@ TEST(LaunchFlags, EachFlagChangesItsOwnSetting) {
     }
 }
 
+TEST(LaunchFlags, AspectGivesTheScreensShapeAndAutoOrNoFlagSquarePixels) {
+    const struct {
+        std::vector<const char*> args;
+        uint32_t width, height;
+    } cases[] = {
+        {{"--aspect", "16:9"}, 16, 9},
+        {{"--aspect", "64:27", "--fullscreen"}, 64, 27},
+        {{"--aspect", "auto"}, 0, 0},
+        {{"--loop"}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Launch l;
+        l.config.aspectWidth = 7;  // whatever was there before
+        ASSERT_EQ(l.apply(c.args), "");
+        EXPECT_EQ(l.config.aspectWidth, c.width);
+        EXPECT_EQ(l.config.aspectHeight, c.height);
+    }
+}
+
 TEST(LaunchFlags, ADisplayTheListDoesNotHoldIsRefusedNamingTheOnesItDoes) {
     Launch l;
     // Device 1 exists but is detached: the dialog does not list it either.
@@ -195,7 +227,7 @@ TEST(LaunchFlags, ADisplayTheListDoesNotHoldIsRefusedNamingTheOnesItDoes) {
 TEST(LaunchFlags, UsageNamesEveryFlag) {
     const std::string usage = usageText();
     for (const char* flag :
-         {"--window WxH", "--fullscreen", "--display N", "--no-sound", "--loop", "--help", "--version"})
+         {"--window WxH", "--fullscreen", "--display N", "--aspect W:H", "--no-sound", "--loop", "--help", "--version"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     EXPECT_EQ(usage.back(), '\n');
 }

@@ -260,18 +260,47 @@ TEST(SetupDialog, AnUnreadableCurrentModeKeepsThePreviousSize) {
     EXPECT_EQ(d.config.height, 600u);
 }
 
+TEST(SetupDialog, AspectOffersAutoAndTheCommonScreensAndOkStoresTheShape) {
+    std::vector<std::string> shown;
+    for (const AspectChoice& choice : kAspectChoices) shown.emplace_back(choice.label);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Auto", "16:9", "16:10", "4:3", "5:4", "21:9"}));
+
+    Dialog d;
+    d.config.aspectWidth = 5;  // left from before: opening resets the choice to Auto
+    d.config.aspectHeight = 4;
+    d.open();
+    EXPECT_EQ(d.state.aspect, 0);
+    d.state.storeChoice();
+    EXPECT_EQ(d.config.aspectWidth, 0u);
+    EXPECT_EQ(d.config.aspectHeight, 0u);
+
+    d.state.chooseAspect(3);
+    for (int32_t outside : {kNoSelection, kAspectChoiceCount}) d.state.chooseAspect(outside);
+    d.state.storeChoice();
+    EXPECT_EQ(d.config.aspectWidth, 4u);
+    EXPECT_EQ(d.config.aspectHeight, 3u);
+    for (int32_t i = 1; i < kAspectChoiceCount; ++i) {
+        d.state.chooseAspect(i);
+        d.state.storeChoice();
+        EXPECT_EQ(std::to_string(d.config.aspectWidth) + ":" + std::to_string(d.config.aspectHeight),
+                  kAspectChoices[i].label);
+    }
+}
+
 TEST(SetupDialog, CancelMarksTheConfigAndStoresNothingElse) {
     Dialog d;
     d.open();
     d.state.setFullscreen(true);
     d.state.setSound(false);
     d.state.setLoop(true);
+    d.state.chooseAspect(1);
     d.state.cancel();
     EXPECT_EQ(d.config.cancelled, 1);
     EXPECT_EQ(d.config.fullscreen, 0);
     EXPECT_EQ(d.config.sound, 1);
     EXPECT_EQ(d.config.loop, 0);
     EXPECT_EQ(d.config.width, 640u);
+    EXPECT_EQ(d.config.aspectWidth, 0u);
     EXPECT_STREQ(d.config.deviceName, "");
 }
 

@@ -4,7 +4,9 @@
 #   (none)   --help and --version print to stdout and exit 0; bad lines get one line naming
 #            what is wrong and the usage on stderr, exit 2; without a display one line, exit 1;
 #            --window 640x360 --no-sound opens a 640x360 window showing the show with no audio
-#            device and no dialog; --fullscreen covers the screen; where no sound card can be
+#            device and no dialog; --window 1024x768 shows the 16:9 picture between black
+#            bars above and below, at the sides once resized to 1100x500, and none with
+#            --aspect 16:9; --fullscreen covers the screen; where no sound card can be
 #            opened the only stderr line is the show's own; Escape ends each with code 0.
 #   --loop   two shows at once: one started with --loop --no-sound, one through the dialog with
 #            its Loop box checked and Sound unchecked by clicks. Both play past the show's 154 s
@@ -144,6 +146,7 @@ done <<'CASES'
 --window 640|vexlit: --window takes a size WxH from 1x1 to 16384x16384, not '640'
 --fullscreen --window 640x360|vexlit: --window and --fullscreen cannot be given together
 --display 1 --no-sound|vexlit: there is no display 1 (the displays are 0)
+--aspect 16x9|vexlit: --aspect takes a screen shape W:H such as 4:3, or auto, not '16x9'
 CASES
 
 # Without XDG_RUNTIME_DIR the Wayland client library would complain while SDL probes for it.
@@ -159,6 +162,38 @@ expect_picture "--window 640x360"
 escape_exits_zero "--window 640x360 --no-sound"
 [ -s "$work/err.log" ] && fail "--window 640x360 --no-sound: printed $(cat "$work/err.log")"
 
+# Another shape: the 16:9 picture between black bars, kept whole when the window is resized
+# while the show plays; --aspect 16:9 draws the 4:3 mode for a 16:9 screen, without bars.
+brightest() {  # image, crop geometry
+    convert "$1" -crop "$2" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:
+}
+darkest() { convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:minima]' info:; }
+expect_bars() {  # what, picture geometry, bar geometries...
+    local what=$1 picture=$2 bar
+    shift 2
+    import -window "$id" "$work/frame.png" || fail "no screenshot"
+    for bar in "$@"; do
+        [ "$(brightest "$work/frame.png" "$bar")" = 0 ] || fail "$what: the bar $bar is not black"
+    done
+    # The opening's grey dial background fills the picture to its edges.
+    awk -v m="$(darkest "$work/frame.png" "$picture")" 'BEGIN { exit !(m > 0.05) }' ||
+        fail "$what: the picture $picture is not filled"
+}
+start_show --window 1024x768 --no-sound
+[ "$(geometry_of)" = "1024x768" ] || fail "--window 1024x768: a $(geometry_of) window"
+expect_picture "--window 1024x768"
+expect_bars "--window 1024x768" 1024x576+0+96 1024x96+0+0 1024x96+0+672
+xdotool windowsize "$id" 1100 500
+for _ in $(seq 50); do [ "$(geometry_of)" = "1100x500" ] && break; sleep 0.1; done
+[ "$(geometry_of)" = "1100x500" ] || fail "the window was not resized to 1100x500 but $(geometry_of)"
+sleep 1
+expect_bars "resized to 1100x500" 889x500+105+0 105x500+0+0 106x500+994+0
+escape_exits_zero "--window 1024x768, resized"
+start_show --window 1024x768 --aspect 16:9 --no-sound
+expect_picture "--aspect 16:9"
+expect_bars "--window 1024x768 --aspect 16:9" 1024x768+0+0
+escape_exits_zero "--aspect 16:9"
+
 start_show --fullscreen --no-sound
 [ "$(geometry_of)" = "1280x1024" ] && [ "$(position_of)" = "0,0" ] ||
     fail "--fullscreen: a $(geometry_of) window at $(position_of)"
@@ -173,4 +208,4 @@ escape_exits_zero "no sound card"
     fail "no sound card: stderr was: $(cat "$work/err.log")"
 
 echo "flags test: --help, --version, bad lines (exit 2), no display (exit 1), --window, --no-sound," \
-    "--fullscreen and a machine without a sound card each behave; Escape ends the show with code 0"
+    "letterboxing at 1024x768 and after a resize, --aspect, --fullscreen and a machine without a sound card each behave; Escape ends the show with code 0"

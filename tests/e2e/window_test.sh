@@ -4,7 +4,8 @@
 #   (none)        Enter in the dialog opens the show windowed at the work-area size (the
 #                 1280x1024 screen less a 40 px panel; no window manager, so no frame) presenting
 #                 frames; Escape and a window close each end it with code 0.
-#   --fullscreen  a click at "Fullscreen", then OK: the show covers the whole screen.
+#   --fullscreen  a click at "Fullscreen", then OK: the show covers the whole screen, its 16:9
+#                 picture between black bars; with Aspect 16:9 chosen as well, without bars.
 #   --silent      "Sound" unchecked, once from the keyboard (Down to the box, Space) and once by a
 #                 click at the box, then OK: the show runs and opens no audio device.
 # Sound goes through SDL's disk driver into a file, so the file tells whether a device opened.
@@ -187,20 +188,48 @@ if [ "$mode" = "--silent" ]; then
 fi
 
 if [ "$mode" = "--fullscreen" ]; then
-    start_dialog
-    # The "Fullscreen" box sits at the dialog's top left.
-    xdotool mousemove --window "$dialog_id" 19 19 click 1
-    sleep 0.3
-    "$send_key" "$dialog_id" Return
-    wait_show_window
-    sleep 1
-    geometry=$(geometry_of "$id")
-    position=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
-    [ "$geometry" = "1280x1024" ] && [ "$position" = "0,0" ] ||
-        fail "full screen: window $geometry at $position, expected 1280x1024 at 0,0"
-    "$send_key" "$id" Escape
-    expect_exit_zero "Escape in full screen"
-    echo "window test: Fullscreen in the dialog covers the 1280x1024 screen; Escape exits 0"
+    brightest() { convert "$work/frame.png" -crop "$1" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:; }
+    darkest() { convert "$work/frame.png" -crop "$1" +repage -colorspace gray -format '%[fx:minima]' info:; }
+    for aspect in Auto 16:9; do
+        start_dialog
+        # The "Fullscreen" box sits at the dialog's top left.
+        xdotool mousemove --window "$dialog_id" 19 19 click 1
+        sleep 0.3
+        if [ $aspect = 16:9 ]; then
+            # The "Aspect" list between Loop and OK: opened by a click, the entry after Auto
+            # reached with Down and taken with Space.
+            xdotool mousemove --window "$dialog_id" 200 79 click 1
+            sleep 0.3
+            "$send_key" "$dialog_id" Down
+            sleep 0.2
+            "$send_key" "$dialog_id" space
+            sleep 0.3
+        fi
+        "$send_key" "$dialog_id" Return
+        wait_show_window
+        sleep 1
+        geometry=$(geometry_of "$id")
+        position=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
+        [ "$geometry" = "1280x1024" ] && [ "$position" = "0,0" ] ||
+            fail "full screen: window $geometry at $position, expected 1280x1024 at 0,0"
+        expect_picture "full screen, Aspect $aspect"
+        # The opening's grey dial background fills the picture: on the 5:4 mode the 16:9
+        # picture between black bars, on a screen said to be 16:9 the whole mode.
+        if [ $aspect = Auto ]; then
+            picture=1280x720+0+152
+            for bar in 1280x152+0+0 1280x152+0+872; do
+                [ "$(brightest $bar)" = 0 ] || fail "full screen: the bar $bar is not black"
+            done
+        else
+            picture=1280x1024+0+0
+        fi
+        awk -v m="$(darkest $picture)" 'BEGIN { exit !(m > 0.05) }' ||
+            fail "full screen, Aspect $aspect: the picture $picture is not filled"
+        "$send_key" "$id" Escape
+        expect_exit_zero "Escape in full screen"
+    done
+    echo "window test: Fullscreen in the dialog covers the 1280x1024 screen with the 16:9 picture between" \
+        "black bars, or without them for Aspect 16:9; Escape exits 0"
     exit 0
 fi
 
