@@ -3,10 +3,13 @@
 # dialog as a user would drive it.
 #   --escape      Escape in the dialog ends the process with code 0 and no show window; Enter
 #                 starts the show in a window of the work-area size that shows the show's first
-#                 picture, and Escape there ends it with code 0; with Fullscreen checked the
+#                 picture between black bars, and Escape there ends it with code 0; with
+#                 Aspect 16:9 chosen the picture fills the window; with Fullscreen checked the
 #                 show covers the whole screen.
 #   --flags       --window 640x360 --no-sound starts the show at once, with no dialog, in a
-#                 window 640 pixels wide showing the show; Escape ends it with code 0. --version
+#                 window 640 pixels wide showing the show; Escape ends it with code 0. At
+#                 640x480 the picture sits between black bars, and fills the window with
+#                 --aspect 16:9. --version
 #                 and a bad flag show their text in a box titled "vexlit" (and on the standard
 #                 handles the test redirected); closing it ends with 0 and 2.
 #   --to-the-end  Enter starts the show with sound, which plays out by itself: the sink's
@@ -143,6 +146,29 @@ expect_matches_capture() {  # screenshot, T [LATE]
     fi
 }
 
+# Window $id shows the opening's grey dial background in its 16:9 picture: with square pixels
+# (ASPECT empty) between black bars above and below (the window is narrower than 16:9), drawn
+# for a 16:9 screen (ASPECT 16:9) over the whole window.
+expect_picture_frame() {  # what, aspect
+    local shape width height picture picture_height bar crop lit floor
+    shape=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
+    import -window "$id" "$work/frame.png" || fail "no screenshot"
+    width=${shape%x*}
+    height=${shape#*x}
+    picture="${width}x$height+0+0"
+    if [ -z "$2" ]; then
+        picture_height=$(((width * 9 + 8) / 16))
+        bar=$(((height - picture_height) / 2))
+        picture="${width}x$picture_height+0+$((height - bar - picture_height))"
+        for crop in "${width}x$((bar - 1))+0+0" "${width}x$((bar - 1))+0+$((height - bar + 1))"; do
+            lit=$(convert "$work/frame.png" -crop "$crop" +repage -format '%[fx:maxima]' info:)
+            [ "$lit" = 0 ] || fail "$1 ($shape): the bar $crop is not black"
+        done
+    fi
+    floor=$(convert "$work/frame.png" -crop "$picture" +repage -colorspace gray -format '%[fx:minima]' info:)
+    less 0.05 "$floor" || fail "$1 ($shape): the picture $picture is not filled"
+}
+
 case "$mode" in
     --escape)
         start_dialog
@@ -159,10 +185,17 @@ case "$mode" in
         import -window "$id" "$work/frame.png" || fail "no screenshot"
         # The opening entry fills the window with its grey dial background.
         less 0.1 "$(mean_of "$work/frame.png")" || fail "the window shows no picture"
+        expect_picture_frame "the work-area window" ""
         expect_no_error_box "running"
         xdotool key --window "$id" Escape
         expect_exit_zero "Escape in the show" 100
         windowed=$size
+
+        # Shift+Tab reaches the Aspect list from OK, last in the tab order; Down picks 16:9.
+        start_show shift+Tab Down
+        expect_picture_frame "the work-area window with Aspect 16:9" 16:9
+        xdotool key --window "$id" Escape
+        expect_exit_zero "Escape in the show with Aspect 16:9" 100
 
         # Tab, Tab reaches the Fullscreen box from OK; Space checks it.
         start_show Tab Tab space
@@ -173,7 +206,7 @@ case "$mode" in
         xdotool key --window "$id" Escape
         expect_exit_zero "Escape in the full-screen show" 100
         echo "wine show test: Escape in the dialog ends it with code 0 and no window; Enter opens a $windowed window" \
-            "showing the show, Fullscreen a 1280x1024 one at 0,0, and Escape ends either with code 0"
+            "showing the show between bars, Aspect 16:9 without them, Fullscreen a 1280x1024 one at 0,0, and Escape ends either with code 0"
         ;;
     --flags)
         wine "$exe" --window 640x360 --no-sound >"$work/show.log" 2>&1 &
@@ -195,6 +228,29 @@ case "$mode" in
         expect_no_error_box "--window 640x360"
         xdotool key --window "$id" Escape
         expect_exit_zero "Escape in the --window 640x360 show" 100
+
+        # A 4:3 window: the 16:9 picture between black bars above and below; with --aspect 16:9
+        # the window is drawn for a 16:9 screen, the picture filling it.
+        for aspect in "" 16:9; do
+            what="--window 640x480${aspect:+ --aspect $aspect}"
+            # shellcheck disable=SC2086
+            wine "$exe" --window 640x480 --no-sound ${aspect:+--aspect $aspect} >"$work/show.log" 2>&1 &
+            show_pid=$!
+            id=
+            for _ in $(seq 600); do
+                id=$(visible_windows | head -n1)
+                [ -n "$id" ] && break
+                kill -0 $show_pid 2>/dev/null || fail "$what: the process ended: $(cat "$work/show.log")"
+                sleep 0.05
+            done
+            [ -n "$id" ] || fail "no show window appeared for $what"
+            sleep 2
+            id=$(visible_windows | tail -n1)
+            expect_picture_frame "$what" "$aspect"
+            expect_no_error_box "$what"
+            xdotool key --window "$id" Escape
+            expect_exit_zero "Escape in the $what show" 100
+        done
 
         # Text for the user: a box titled "vexlit", which Enter closes.
         for case in "--version|0|vexlit $version" "--bogus|2|vexlit: unknown flag '--bogus'"; do
@@ -220,7 +276,7 @@ case "$mode" in
             [ "$(head -n1 "$stream" | tr -d '\r')" = "$line" ] || fail "$flag: printed '$(head -n1 "$stream")'"
         done
         echo "wine show test: --window 640x360 --no-sound opens a $size window with no dialog, Escape ends it" \
-            "with code 0; --version and a bad flag show their text in a box and end with 0 and 2"
+            "with code 0; 640x480 letterboxes, --aspect 16:9 fills it; --version and a bad flag show their text in a box and end with 0 and 2"
         ;;
     --to-the-end | --server-ends)
         # The sink is recorded only where the song plays whole, to be followed against the render.
