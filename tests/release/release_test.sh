@@ -3,6 +3,8 @@
 # into fresh folders holding exactly the executable, vexlit.txt and the screenshot; the Linux
 # binary from its archive runs with --window 640x360 --no-sound, and the Windows one under
 # Wine with the same flags, each showing a 640-pixel-wide window that Escape ends with code 0.
+# The Linux binary needs only the shared libraries vexlit.txt names, which every desktop
+# distribution ships, and no newer glibc than it says.
 # Usage: release_test.sh PREFIX_PATH_FILE BUILD_DIR WINDOWS_BUILD_DIR SEND_KEY VERSION
 prefix_template=$(cat "$1")
 build=$2
@@ -34,10 +36,28 @@ tar -xzf "$work/dist/$linux.tar.gz" -C "$work/linux" || fail "the tarball does n
 info=$work/linux/$linux/vexlit.txt
 cmp -s <(tr -d '\r' <"$work/win/$windows/vexlit.txt") "$info" || fail "the two vexlit.txt differ"
 head -n1 "$info" | grep -q "^vexlit $version," || fail "vexlit.txt does not open with the version: $(head -n1 "$info")"
-for flag in --window --fullscreen --display --no-sound --loop --help --version; do
+for flag in --window --fullscreen --display --aspect --no-sound --loop --help --version; do
     grep -q -- "  $flag" "$info" || fail "vexlit.txt does not explain $flag"
 done
 grep -q '^  sudo apt-get install .*libsdl2-2.0-0.*libgl1-mesa-dri' "$info" || fail "vexlit.txt names no packages"
+
+# The Linux binary needs no library vexlit.txt does not name, nor one that some distribution
+# lacks or names otherwise (stb, libgsm, ImGui and the C++ library are built in), nor a newer
+# glibc than it says.
+binary=$work/linux/$linux/vexlit
+named=$(sed -n '/^Linux run-time libraries/,/^Files/p' "$info" | grep -o '[A-Za-z0-9_.+-]*\.so\.[0-9]*' | sort -u)
+everywhere="ld-linux-x86-64.so.2 libSDL2-2.0.so.0 libX11.so.6 libc.so.6 libgcc_s.so.1 libm.so.6"
+[ "$(echo $named)" = "$everywhere" ] || fail "vexlit.txt names the libraries $(echo $named), not $everywhere"
+needed=$(readelf -d "$binary" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p')
+[ -n "$needed" ] || fail "readelf reads no needed libraries from $binary"
+for library in $needed; do
+    [[ " $everywhere " == *" $library "* ]] || fail "the Linux binary needs $library, which vexlit.txt does not name"
+done
+glibc=$(objdump -T "$binary" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -n1)
+said=$(grep -o 'glibc [0-9.]*[0-9] or newer' "$info" | grep -o '[0-9][0-9.]*')
+[ -n "$said" ] || fail "vexlit.txt names no oldest glibc"
+[ "$(printf '%s\n' "$glibc" "$said" | sort -V | tail -n1)" = "$said" ] ||
+    fail "the Linux binary needs glibc $glibc, vexlit.txt says $said"
 size=$(identify -format '%wx%h' "$work/linux/$linux/screenshot.png") || fail "the screenshot is no image"
 [ "$size" = 1280x720 ] || fail "the screenshot is $size"
 
