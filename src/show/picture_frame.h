@@ -12,8 +12,8 @@ struct ScreenShape {
 };
 
 struct PictureFrame {
-    uint32_t x;  // pixels from the drawable's left edge
-    uint32_t y;  // pixels from its bottom edge (as GL counts), the same as from its top
+    uint32_t x;  // pixels from the drawable's left edge; the right bar takes an odd pixel
+    uint32_t y;  // pixels from its bottom edge, as GL counts; the top bar takes an odd pixel
     uint32_t width;
     uint32_t height;
     float aspect;  // the picture's width over its height as the screen shows it

@@ -36,7 +36,7 @@ TEST(PictureFrame, IsTheLargestCentred16By9RectangleOfTheDrawable) {
         EXPECT_EQ(frame.width, c.expected.width) << what;
         EXPECT_EQ(frame.height, c.expected.height) << what;
         EXPECT_NEAR(frame.aspect, c.expected.aspect, 2e-3f) << what;
-        // The bars split evenly, the odd pixel going to the right or the top.
+        // The bars split evenly but for an odd pixel.
         EXPECT_LE(c.width - frame.width - 2 * frame.x, 1u) << what;
         EXPECT_LE(c.height - frame.height - 2 * frame.y, 1u) << what;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless/headless_context.h"
+#include "render/gl_functions.h"
 #include "render/glow_group.h"
 #include "show/program_item.h"
 #include "tests/scene/fake_clock.h"
@@ -106,6 +107,42 @@ TEST_F(ShowPlayerTest, ATableWithoutGlowRowsBuildsNoTarget) {
     EXPECT_EQ(player.target, nullptr);
     EXPECT_EQ(player.root->children.count, 2u);
     EXPECT_EQ(player.endTime, 16.0f);
+}
+
+// The glow frame drawn into the context's 160 x 90 back buffer at show time `t`.
+std::vector<uint8_t> glowFrame(ShowPlayer& player, const HeadlessContext& context, float t) {
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, context.framebuffer);
+    gl.glViewport(0, 0, 160, 90);
+    gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    player.root->update(t);
+    std::vector<uint8_t> rgba(160 * 90 * 4);
+    headlessReadPixels(context, rgba.data());
+    return rgba;
+}
+
+TEST_F(ShowPlayerTest, AResizedShowDrawsItsGlowAsOneBuiltAtTheNewSize) {
+    ShowEntry rows[1] = {};
+    for (const ShowEntry& row : ShowTable)
+        if (row.glow && row.start <= 140.0f && row.end > 140.0f) rows[0] = row;
+    ASSERT_TRUE(rows[0].glow) << "no glow row at 140 s";
+    const char* failure = nullptr;
+    ShowPlayer& resized = newPlayer();
+    ASSERT_TRUE(resized.buildShow(&surface, &failure, rows, 1, &clock));
+    resized.resize(320, 180);
+    EXPECT_EQ(resized.target->width, 320);
+    EXPECT_EQ(resized.target->height, 180);
+    EXPECT_EQ(resized.glow->blur, 180.0f);
+
+    const ShowSurface larger{320, 180, 320.0f / 180.0f, false};
+    ShowPlayer& built = newPlayer();
+    ASSERT_TRUE(built.buildShow(&larger, &failure, rows, 1, &clock));
+    const std::vector<uint8_t> expected = glowFrame(built, context, 140.0f);
+    EXPECT_EQ(glowFrame(resized, context, 140.0f), expected);
+    // At its old size the glow looks otherwise: the comparison sees the target's size.
+    ShowPlayer& small = newPlayer();
+    ASSERT_TRUE(small.buildShow(&surface, &failure, rows, 1, &clock));
+    EXPECT_NE(glowFrame(small, context, 140.0f), expected);
 }
 
 }  // namespace

@@ -68,6 +68,22 @@ start_show() {
     size=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
 }
 
+# Starts the show with the given flags, no dialog, and waits for its window: `id`.
+start_with_flags() {
+    wine "$exe" "$@" >"$work/show.log" 2>&1 &
+    show_pid=$!
+    id=
+    for _ in $(seq 600); do
+        id=$(visible_windows | head -n1)
+        [ -n "$id" ] && break
+        kill -0 $show_pid 2>/dev/null || fail "$*: the process ended before its window appeared: $(cat "$work/show.log")"
+        sleep 0.05
+    done
+    [ -n "$id" ] || fail "no show window appeared for $*"
+    sleep 1
+    id=$(visible_windows | tail -n1)
+}
+
 since_shown() { awk -v a="$shown" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'; }
 
 # No start-up failure box ("Dang", "Dangit", "Error") is open.
@@ -206,20 +222,11 @@ case "$mode" in
         xdotool key --window "$id" Escape
         expect_exit_zero "Escape in the full-screen show" 100
         echo "wine show test: Escape in the dialog ends it with code 0 and no window; Enter opens a $windowed window" \
-            "showing the show between bars, Aspect 16:9 without them, Fullscreen a 1280x1024 one at 0,0, and Escape ends either with code 0"
+            "showing the show between black bars, without them for Aspect 16:9, Fullscreen a 1280x1024 one at 0,0," \
+            "and Escape ends each with code 0"
         ;;
     --flags)
-        wine "$exe" --window 640x360 --no-sound >"$work/show.log" 2>&1 &
-        show_pid=$!
-        for _ in $(seq 600); do
-            id=$(visible_windows | head -n1)
-            [ -n "$id" ] && break
-            kill -0 $show_pid 2>/dev/null || fail "the process ended before its window appeared: $(cat "$work/show.log")"
-            sleep 0.05
-        done
-        [ -n "$id" ] || fail "no show window appeared for --window 640x360"
-        sleep 1
-        id=$(visible_windows | tail -n1)
+        start_with_flags --window 640x360 --no-sound
         size=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
         # The multisampled window's height is the outer height plus 5, as the dialog's sizes are.
         [ "${size%x*}" = 640 ] || fail "--window 640x360 gave a $size window"
@@ -234,18 +241,8 @@ case "$mode" in
         for aspect in "" 16:9; do
             what="--window 640x480${aspect:+ --aspect $aspect}"
             # shellcheck disable=SC2086
-            wine "$exe" --window 640x480 --no-sound ${aspect:+--aspect $aspect} >"$work/show.log" 2>&1 &
-            show_pid=$!
-            id=
-            for _ in $(seq 600); do
-                id=$(visible_windows | head -n1)
-                [ -n "$id" ] && break
-                kill -0 $show_pid 2>/dev/null || fail "$what: the process ended: $(cat "$work/show.log")"
-                sleep 0.05
-            done
-            [ -n "$id" ] || fail "no show window appeared for $what"
-            sleep 2
-            id=$(visible_windows | tail -n1)
+            start_with_flags --window 640x480 --no-sound ${aspect:+--aspect $aspect}
+            sleep 1
             expect_picture_frame "$what" "$aspect"
             expect_no_error_box "$what"
             xdotool key --window "$id" Escape
