@@ -17,13 +17,33 @@
 
 #if VEXLIT_SSE2
 
-struct Float4 {
-    __m128 v;
+[[gnu::always_inline]] inline __m128 splat(float all) { return _mm_set1_ps(all); }
+[[gnu::always_inline]] inline __m128d splat(double all) { return _mm_set1_pd(all); }
 
-    Float4() = default;
-    [[gnu::always_inline]] Float4(__m128 lanes) : v(lanes) {}  // NOLINT: the register is the value
-    [[gnu::always_inline]] explicit Float4(float all) : v(_mm_set1_ps(all)) {}
+template <class Scalar>
+struct RegisterOf;
+template <>
+struct RegisterOf<float> {
+    using Type = __m128;
 };
+template <>
+struct RegisterOf<double> {
+    using Type = __m128d;
+};
+
+// The lanes of one SSE2 register, of floats or of doubles, as a value.
+template <class Scalar>
+struct Lanes {
+    using Register = typename RegisterOf<Scalar>::Type;
+    Register v;
+
+    Lanes() = default;
+    [[gnu::always_inline]] Lanes(Register lanes) : v(lanes) {}  // NOLINT: the register is the value
+    [[gnu::always_inline]] explicit Lanes(Scalar all) : v(splat(all)) {}
+};
+
+using Float4 = Lanes<float>;
+using Double2 = Lanes<double>;
 
 [[gnu::always_inline]] inline Float4 operator+(Float4 a, Float4 b) { return _mm_add_ps(a.v, b.v); }
 [[gnu::always_inline]] inline Float4 operator-(Float4 a, Float4 b) { return _mm_sub_ps(a.v, b.v); }
@@ -31,15 +51,6 @@ struct Float4 {
 [[gnu::always_inline]] inline Float4 operator/(Float4 a, Float4 b) { return _mm_div_ps(a.v, b.v); }
 // A lane mask: all ones where a >= b.
 [[gnu::always_inline]] inline __m128 operator>=(Float4 a, Float4 b) { return _mm_cmpge_ps(a.v, b.v); }
-
-// Two double lanes of an SSE2 register, for the oscillators' steps.
-struct Double2 {
-    __m128d v;
-
-    Double2() = default;
-    [[gnu::always_inline]] Double2(__m128d lanes) : v(lanes) {}  // NOLINT: the register is the value
-    [[gnu::always_inline]] explicit Double2(double all) : v(_mm_set1_pd(all)) {}
-};
 
 [[gnu::always_inline]] inline Double2 operator+(Double2 a, Double2 b) { return _mm_add_pd(a.v, b.v); }
 [[gnu::always_inline]] inline Double2 operator-(Double2 a, Double2 b) { return _mm_sub_pd(a.v, b.v); }
