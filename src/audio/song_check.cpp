@@ -14,8 +14,8 @@ constexpr int64_t kMaxTime = 0x7fffffff;
 bool finite(double x) { return x - x == 0.0; }
 
 // Whatever the tracks' order leaves out sits on a cycle or hears one; the first input whose
-// listener and source are both left out closes a cycle. `edgeAt` holds where each input's
-// source index sits.
+// listener and source are both left out is the one reported. `edgeAt` holds where each
+// input's source index sits.
 void checkCycles(SongStreamReader& r, uint32_t trackCount, const GrowArray<TrackEdge>& edges,
                  const GrowArray<uint64_t>& edgeAt) {
     int32_t* order = new int32_t[trackCount];
@@ -23,7 +23,7 @@ void checkCycles(SongStreamReader& r, uint32_t trackCount, const GrowArray<Track
     const int32_t ordered = orderTracks(count, edges.items, static_cast<int32_t>(edges.count), order);
     uint8_t* left = new uint8_t[trackCount]();
     for (int32_t k = ordered; k < count; ++k) left[order[k]] = 1;
-    for (uint64_t e = 0; e < edges.count && ordered < count; ++e) {
+    for (uint64_t e = 0; e < edges.count; ++e) {
         if (left[edges[e].listener] && left[edges[e].source]) {
             r.fail(SongCheckError::InputCycle, edgeAt[e], "input source", edges[e].source);
             break;
