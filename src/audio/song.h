@@ -1,15 +1,13 @@
-// The song model: devices, note patterns and mixer tracks, loaded from the song byte stream,
-// with the pool of render workers that plays it chunk by chunk.
+// The song model: devices, note patterns and mixer tracks, loaded from the song byte stream
+// and played chunk by chunk through its pool of render workers.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "synth/device.h"
 
-struct PlatformThread;
-struct PlatformEvent;
 class Song;
+class WorkerPool;
 
 // What a song is loaded from: the device factory and the stream (laid out in song_stream.h).
 struct SongSource {
@@ -77,9 +75,10 @@ struct Track {
 
 // A loaded song. The stream is taken as valid (see song_check.h for streams from outside
 // the build). Loading allocates every buffer, device and thread; rendering allocates nothing.
+// The song holds what it plays; its pool (worker_pool.h) decides who renders which track.
 class Song {
   public:
-    // Parses the stream, creates the devices and starts `workerCount` - 1 worker threads;
+    // Parses the stream, creates the devices and starts a pool of `workerCount` workers;
     // the thread that calls renderChunk is worker 0.
     Song(SongSource source, int workerCount);
     // Stops the workers, then releases devices, patterns, tracks and events in that order.
@@ -96,9 +95,6 @@ class Song {
     // the last one shorter, exactly as one call per 200 samples would render them; the
     // workers share the whole region, one track at a time.
     void renderChunk(int16_t* out, int n);
-    // One wake-up of worker `index` (1 and up): helps with the current region until no track
-    // of it is left to claim. False once the song is shutting down.
-    bool workerStep(int index);
 
     int32_t tempoBpm;
     int32_t rateHz;
@@ -109,35 +105,8 @@ class Song {
     int32_t patternCount;
     Pattern* patterns;
     int32_t trackCount;
-    Track* tracks;
-    // Each track's progress: twice the regions it has rendered, plus 1 while a worker renders
-    // one. A region's number is thus part of every claim, so a worker that wakes after its
-    // region has ended can claim nothing of the next one by mistake.
-    std::atomic<int32_t>* states;
-
-    int32_t workerCount;
-    PlatformThread** workers;  // workerCount - 1 threads, for workers 1 and up
-    std::atomic<bool> quit;
-    PlatformEvent** workerEvents;     // one auto-reset event per worker; 0 is unused
-    int32_t* order;                   // track indices with every source before its listeners
-    uint32_t region;                  // the region worker 0 renders or last rendered
-    std::atomic<uint64_t> job;        // that region's number in the high word, its frames in the low
-    std::atomic<int32_t> tracksLeft;  // tracks of the region not yet rendered
-    // What a frame has cost worker 0 lately alone and with the pool, in counter ticks (0
-    // before it knows), and the try of the other way that runs for `trialFrames` more frames.
-    double soloCost;
-    double poolCost;
-    bool trialPooled;
-    int64_t trialFrames;
-    int64_t sinceTrial;     // frames since the last try began
-    int64_t lastRegionEnd;  // performance counter when worker 0 last finished a region
+    Track* tracks;  // the last is the master
 
   private:
-    void startWorkers();
-    void orderTracks();
-    // Claims and renders tracks of `regionNumber` until none is left to claim; worker 0
-    // (`untilDone`) also waits for the others' to finish.
-    void renderRegion(uint32_t regionNumber, int frames, bool untilDone);
-    // Whether worker 0 shares the next region of `frames`, which it may.
-    bool choosePool(int frames);
+    WorkerPool* pool;
 };

@@ -2,6 +2,7 @@
 #include "audio/song_check.h"
 
 #include "audio/song_stream.h"
+#include "audio/track_order.h"
 #include "runtime/grow_array.h"
 #include "synth/device_block_check.h"
 #include "synth/rate_and_tempo.h"
@@ -10,38 +11,26 @@ namespace {
 
 constexpr int64_t kMaxTime = 0x7fffffff;
 
-struct Edge {
-    uint32_t track;
-    uint32_t source;
-    uint64_t offset;  // where the input's source index sits
-};
-
 bool finite(double x) { return x - x == 0.0; }
 
-// Kahn's order over the input edges: whatever cannot be ordered sits on a cycle.
-void checkCycles(SongStreamReader& r, uint32_t trackCount, const GrowArray<Edge>& edges) {
-    uint32_t* pending = new uint32_t[trackCount]();  // inputs whose source is not yet ordered
-    uint8_t* ordered = new uint8_t[trackCount]();
-    for (const Edge& e : edges) ++pending[e.track];
-    bool progress = true;
-    while (progress) {
-        progress = false;
-        for (uint32_t t = 0; t < trackCount; ++t) {
-            if (ordered[t] || pending[t] != 0) continue;
-            ordered[t] = 1;
-            progress = true;
-            for (const Edge& e : edges)
-                if (e.source == t) --pending[e.track];
-        }
-    }
-    for (const Edge& e : edges) {
-        if (!ordered[e.track] && !ordered[e.source]) {
-            r.fail(SongCheckError::InputCycle, e.offset, "input source", e.source);
+// Whatever the tracks' order leaves out sits on a cycle or hears one; the first input whose
+// listener and source are both left out is the one reported. `edgeAt` holds where each
+// input's source index sits.
+void checkCycles(SongStreamReader& r, uint32_t trackCount, const GrowArray<TrackEdge>& edges,
+                 const GrowArray<uint64_t>& edgeAt) {
+    int32_t* order = new int32_t[trackCount];
+    const int32_t count = static_cast<int32_t>(trackCount);
+    const int32_t ordered = orderTracks(count, edges.items, static_cast<int32_t>(edges.count), order);
+    uint8_t* left = new uint8_t[trackCount]();
+    for (int32_t k = ordered; k < count; ++k) left[order[k]] = 1;
+    for (uint64_t e = 0; e < edges.count; ++e) {
+        if (left[edges[e].listener] && left[edges[e].source]) {
+            r.fail(SongCheckError::InputCycle, edgeAt[e], "input source", edges[e].source);
             break;
         }
     }
-    delete[] pending;
-    delete[] ordered;
+    delete[] left;
+    delete[] order;
 }
 
 // Every rule a stream from outside the build must meet, item by item as the walk reads it.
@@ -59,7 +48,8 @@ struct Checker : SongStreamVisitor {
     uint32_t tracks = 0;
     uint32_t chainSize = 0;
     uint32_t* chain = nullptr;  // device indices of the track being read
-    GrowArray<Edge> edges;
+    GrowArray<TrackEdge> edges;
+    GrowArray<uint64_t> edgeAt;  // per edge: where its source index sits
 
     Checker(SongStreamReader& reader, Device* (*factory)(int)) : r(reader), create(factory) {}
     ~Checker() {
@@ -67,6 +57,7 @@ struct Checker : SongStreamVisitor {
         delete[] deviceUsed;
         delete[] chain;
         edges.release();
+        edgeAt.release();
     }
 
     // The parameter count of a device of this type, or -1 when the factory makes none.
@@ -142,7 +133,9 @@ struct Checker : SongStreamVisitor {
         if (in.channelPair != 0 && in.channelPair != 2)
             r.fail(SongCheckError::BadChannelPair, in.channelPairAt, "input channel pair", in.channelPair);
         if (!finite(in.gain)) r.fail(SongCheckError::BadGain, in.gainAt, "input gain");
-        if (!r.failed()) edges.push(Edge{in.track, in.source, in.sourceAt});
+        if (r.failed()) return;
+        edges.push(TrackEdge{static_cast<int32_t>(in.track), static_cast<int32_t>(in.source)});
+        edgeAt.push(in.sourceAt);
     }
 
     void chainLength(uint32_t, uint32_t n) {
@@ -183,7 +176,7 @@ struct Checker : SongStreamVisitor {
         if (time > kMaxTime) r.fail(SongCheckError::TimeOverflow, p.deltaAt, "point delta", time);
     }
 
-    void end(uint64_t) { checkCycles(r, tracks, edges); }
+    void end(uint64_t) { checkCycles(r, tracks, edges, edgeAt); }
 };
 
 }  // namespace

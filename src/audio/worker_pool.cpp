@@ -1,14 +1,15 @@
-// The render workers: a region of chunks handed to the pool at once, its tracks claimed by
-// compare-exchange once their sources are done, worker 0 rendering alone while the pool
-// costs more than it gives, the master converted to 16-bit samples, and the pool's start
-// and teardown.
+// The render workers: the pool's start and teardown, the regions it renders and the choice
+// between rendering alone and with the pool.
 //
 // Worker 0 never waits for a helper to wake: what no helper has claimed it renders itself,
 // and it waits only for tracks a helper is rendering. On a machine with more runnable threads
 // than cores a woken helper can wait a whole time slice for a core; it then finds its region
 // finished and claims nothing.
+#include "audio/worker_pool.h"
+
 #include "audio/denormal_guard.h"
 #include "audio/song.h"
+#include "audio/track_order.h"
 #include "platform/clock.h"
 #include "platform/threads.h"
 
@@ -28,28 +29,17 @@ constexpr int kTrialsPerSecond = 50;  // a try lasts 1/50 s of song
 constexpr int kWakeWorthFrames = 4096;
 
 struct WorkerStart {
-    Song* song;
+    WorkerPool* pool;
     int index;
 };
 
 void workerLoop(void* argument) {
     WorkerStart* start = static_cast<WorkerStart*>(argument);
-    Song* song = start->song;
+    WorkerPool* pool = start->pool;
     const int index = start->index;
     delete start;
-    while (song->workerStep(index)) {
+    while (pool->workerStep(index)) {
     }
-}
-
-// The master's float sample as 16 bits: the product in float, truncated toward zero, then
-// clamped. Values beyond the 16-bit range (and NaN) are decided before the conversion, which
-// would be undefined for them; within range the result is the truncation itself.
-int16_t toPcm(float sample) {
-    const float v = sample * 32767.0f;
-    if (v >= 32767.0f) return 32767;
-    if (v <= -32768.0f) return -32768;
-    if (v != v) return 0;
-    return static_cast<int16_t>(static_cast<int32_t>(v));
 }
 
 int32_t progress(uint32_t regionsDone) { return static_cast<int32_t>(2u * regionsDone); }
@@ -69,9 +59,21 @@ void cpuRelax() {
 
 }  // namespace
 
-void Song::startWorkers() {
-    orderTracks();
-    for (int32_t t = 0; t < trackCount; ++t) states[t].store(progress(0), std::memory_order_relaxed);
+WorkerPool::WorkerPool(Song& target, int workerTotal) : song(target), workerCount(workerTotal) {
+    // Every source before its listeners: one pass over `order` finds every track ready in
+    // turn, so a region costs time in proportion to its tracks and inputs.
+    int32_t inputTotal = 0;
+    for (int32_t t = 0; t < song.trackCount; ++t) inputTotal += song.tracks[t].inputCount;
+    TrackEdge* edges = new TrackEdge[inputTotal > 0 ? inputTotal : 1];
+    int32_t edgeCount = 0;
+    for (int32_t t = 0; t < song.trackCount; ++t)
+        for (int32_t i = 0; i < song.tracks[t].inputCount; ++i)
+            edges[edgeCount++] = {t, song.tracks[t].inputs[i].source};
+    order = new int32_t[song.trackCount];
+    orderTracks(song.trackCount, edges, edgeCount, order);
+    delete[] edges;
+    states = new std::atomic<int32_t>[song.trackCount];
+    for (int32_t t = 0; t < song.trackCount; ++t) states[t].store(progress(0), std::memory_order_relaxed);
     region = 0;
     job.store(0, std::memory_order_relaxed);
     tracksLeft.store(0, std::memory_order_relaxed);
@@ -79,7 +81,7 @@ void Song::startWorkers() {
     soloCost = 0.0;
     poolCost = 0.0;
     trialPooled = false;
-    trialFrames = rateHz / kTrialsPerSecond;
+    trialFrames = song.rateHz / kTrialsPerSecond;
     sinceTrial = 0;
     lastRegionEnd = 0;
     workerEvents = new PlatformEvent*[workerCount];
@@ -93,51 +95,28 @@ void Song::startWorkers() {
     }
 }
 
-// Kahn's order over the inputs, so that one pass over `order` finds every track ready in
-// turn and a region costs time in proportion to its tracks and inputs. A valid song has no
-// cycle; were there one, its tracks would follow in index order.
-void Song::orderTracks() {
-    order = new int32_t[trackCount];
-    int32_t* waiting = new int32_t[trackCount];  // inputs whose source is not yet ordered
-    int32_t* firstListener = new int32_t[trackCount + 1]();
-    int32_t inputTotal = 0;
-    for (int32_t t = 0; t < trackCount; ++t) {
-        waiting[t] = tracks[t].inputCount;
-        inputTotal += tracks[t].inputCount;
-        for (int32_t i = 0; i < tracks[t].inputCount; ++i) ++firstListener[tracks[t].inputs[i].source + 1];
+WorkerPool::~WorkerPool() {
+    quit.store(true, std::memory_order_release);
+    if (workerCount > 1) {
+        for (int32_t i = 1; i < workerCount; ++i) eventSignal(workerEvents[i]);
+        for (int32_t i = 0; i < workerCount - 1; ++i) threadJoin(workers[i]);
+        delete[] workers;
     }
-    for (int32_t t = 0; t < trackCount; ++t) firstListener[t + 1] += firstListener[t];
-    int32_t* listeners = new int32_t[inputTotal > 0 ? inputTotal : 1];
-    int32_t* filled = new int32_t[trackCount]();
-    for (int32_t t = 0; t < trackCount; ++t)
-        for (int32_t i = 0; i < tracks[t].inputCount; ++i) {
-            const int32_t source = tracks[t].inputs[i].source;
-            listeners[firstListener[source] + filled[source]++] = t;
-        }
-    int32_t count = 0;
-    for (int32_t t = 0; t < trackCount; ++t)
-        if (waiting[t] == 0) order[count++] = t;
-    for (int32_t k = 0; k < count; ++k)
-        for (int32_t l = firstListener[order[k]]; l < firstListener[order[k] + 1]; ++l)
-            if (--waiting[listeners[l]] == 0) order[count++] = listeners[l];
-    for (int32_t t = 0; t < trackCount && count < trackCount; ++t)
-        if (waiting[t] > 0) order[count++] = t;
-    delete[] filled;
-    delete[] listeners;
-    delete[] firstListener;
-    delete[] waiting;
+    for (int32_t i = 0; i < workerCount; ++i) eventDestroy(workerEvents[i]);
+    delete[] workerEvents;
+    delete[] states;
+    delete[] order;
 }
 
-void Song::renderChunk(int16_t* out, int n) {
+void WorkerPool::render(int frames) {
     DenormalGuard guard;
-    const int frames = n / 2;
     PerformanceClock& clock = systemClock();
     const int64_t started = clock.counter();
     const bool watched = started - lastRegionEnd < clock.frequency() / 10000;
     const bool shareable = workerCount > 1 && (watched || frames >= kWakeWorthFrames);
     const bool pooled = shareable && choosePool(frames);
     ++region;
-    tracksLeft.store(trackCount, std::memory_order_relaxed);
+    tracksLeft.store(song.trackCount, std::memory_order_relaxed);
     // The release publishes the count above, and every helper reads the job before it claims.
     job.store(jobWord(region, pooled, frames), std::memory_order_release);
     if (pooled)
@@ -151,26 +130,24 @@ void Song::renderChunk(int16_t* out, int n) {
         const double other = pooled ? soloCost : poolCost;
         if (trialFrames > 0 && pooled == trialPooled && other > 0.0 && cost > 2.0 * other) trialFrames = 0;
     }
-    const Track& master = tracks[trackCount - 1];
-    for (int i = 0; i < n; ++i) out[i] = toPcm(master.buffers[i & 1][i / 2]);
 }
 
-bool Song::choosePool(int frames) {
+bool WorkerPool::choosePool(int frames) {
     if (trialFrames > 0) {
         trialFrames -= frames;
         return trialPooled;
     }
     const bool cheaper = poolCost < soloCost;
     sinceTrial += frames;
-    if (sinceTrial >= static_cast<int64_t>(kTrialEverySeconds) * rateHz) {
+    if (sinceTrial >= static_cast<int64_t>(kTrialEverySeconds) * song.rateHz) {
         sinceTrial = 0;
         trialPooled = !cheaper;
-        trialFrames = rateHz / kTrialsPerSecond;
+        trialFrames = song.rateHz / kTrialsPerSecond;
     }
     return cheaper;
 }
 
-void Song::renderRegion(uint32_t regionNumber, int frames, bool untilDone) {
+void WorkerPool::renderRegion(uint32_t regionNumber, int frames, bool untilDone) {
     const int32_t pending = progress(regionNumber - 1);
     const int32_t claimed = pending + 1;
     const int32_t done = progress(regionNumber);
@@ -178,13 +155,13 @@ void Song::renderRegion(uint32_t regionNumber, int frames, bool untilDone) {
     uint32_t idlePasses = 0;
     while (tracksLeft.load(std::memory_order_acquire) != 0) {
         bool renderedAny = false;
-        for (int32_t k = first; k < trackCount; ++k) {
+        for (int32_t k = first; k < song.trackCount; ++k) {
             const int32_t t = order[k];
             if (states[t].load(std::memory_order_acquire) != pending) {
                 if (k == first) ++first;
                 continue;
             }
-            const Track& track = tracks[t];
+            const Track& track = song.tracks[t];
             bool ready = true;
             for (int32_t i = 0; i < track.inputCount && ready; ++i)
                 ready = states[track.inputs[i].source].load(std::memory_order_acquire) == done;
@@ -194,7 +171,7 @@ void Song::renderRegion(uint32_t regionNumber, int frames, bool untilDone) {
                                                    std::memory_order_relaxed))
                 continue;
             for (int offset = 0; offset < frames; offset += kChunkFrames)
-                tracks[t].render(frames - offset < kChunkFrames ? frames - offset : kChunkFrames, offset);
+                song.tracks[t].render(frames - offset < kChunkFrames ? frames - offset : kChunkFrames, offset);
             states[t].store(done, std::memory_order_release);
             tracksLeft.fetch_sub(1, std::memory_order_acq_rel);
             renderedAny = true;
@@ -212,7 +189,7 @@ void Song::renderRegion(uint32_t regionNumber, int frames, bool untilDone) {
     }
 }
 
-bool Song::workerStep(int index) {
+bool WorkerPool::workerStep(int index) {
     eventWait(workerEvents[index]);
     if (quit.load(std::memory_order_acquire)) return false;
     DenormalGuard guard;
@@ -221,32 +198,4 @@ bool Song::workerStep(int index) {
     if ((current & kPooled) != 0)
         renderRegion(static_cast<uint32_t>(current >> 32), static_cast<int>(current & (kPooled - 1)), false);
     return true;
-}
-
-Song::~Song() {
-    quit.store(true, std::memory_order_release);
-    if (workerCount > 1) {
-        for (int32_t i = 1; i < workerCount; ++i) eventSignal(workerEvents[i]);
-        for (int32_t i = 0; i < workerCount - 1; ++i) threadJoin(workers[i]);
-        delete[] workers;
-    }
-    for (int32_t i = 0; i < deviceCount; ++i)
-        if (devices[i] != nullptr) devices[i]->destroy(1);
-    delete[] devices;
-    delete[] deviceTypes;
-    for (int32_t p = 0; p < patternCount; ++p) delete[] patterns[p].events;
-    delete[] patterns;
-    for (int32_t t = 0; t < trackCount; ++t) {
-        Track& track = tracks[t];
-        for (float* buffer : track.buffers) delete[] buffer;
-        delete[] track.inputs;
-        delete[] track.chain;
-        for (int32_t a = 0; a < track.automationCount; ++a) delete[] track.automations[a].points;
-        delete[] track.automations;
-    }
-    delete[] tracks;
-    delete[] states;
-    delete[] order;
-    for (int32_t i = 0; i < workerCount; ++i) eventDestroy(workerEvents[i]);
-    delete[] workerEvents;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "synth/float_lanes.h"
 #include "synth/rate_and_tempo.h"
 
 // An instrument keeps one set per envelope of its voices, which copy it at every note start.
@@ -27,6 +28,17 @@ template <class T>
 [[gnu::always_inline]] inline T ReleaseLevel(T q, T from) {
     const T a = T(1.0f) - q;
     return a * a * from;
+}
+
+// One frame of a moving stage, for a float or lanes: the time goes on by dt and, where it
+// reaches the stage's length, the stage ends; an attack carries the excess into the decay.
+// Gives where the stage ended (a bool, or a lane mask), for the caller to move it one on.
+template <class T>
+[[gnu::always_inline]] inline auto StepStage(T& elapsed, T length, T dt, bool carriesExcess) {
+    elapsed = elapsed + dt;
+    const auto reached = elapsed >= length;
+    if (carriesExcess) elapsed = select(reached, elapsed - length, elapsed);
+    return reached;
 }
 
 struct Envelope {
@@ -63,19 +75,13 @@ struct Envelope {
     void step(float dt) {
         switch (stage) {
             case kAttack:
-                elapsed += dt;
-                if (elapsed >= settings.attack) {
-                    stage = kDecay;
-                    elapsed -= settings.attack;
-                }
+                if (StepStage(elapsed, settings.attack, dt, true)) stage = kDecay;
                 break;
             case kDecay:
-                elapsed += dt;
-                if (elapsed >= settings.decay) stage = kSustain;
+                if (StepStage(elapsed, settings.decay, dt, false)) stage = kSustain;
                 break;
             case kRelease:
-                elapsed += dt;
-                if (elapsed >= settings.release) stage = kIdle;
+                if (StepStage(elapsed, settings.release, dt, false)) stage = kIdle;
                 break;
             default: break;
         }

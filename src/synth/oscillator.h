@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "runtime/math.h"
+#include "synth/float_lanes.h"
 #include "synth/pow2.h"
 #include "synth/rate_and_tempo.h"
 #include "synth/sine_table.h"
@@ -16,6 +17,16 @@ inline double tableSinc(double u) {
     const double x = 3.141592 * u;
     return TableSin(x) / x;
 }
+
+#if VEXLIT_SSE2
+// The sinc of two lanes at once, each as tableSinc gives it.
+[[gnu::always_inline]] inline Double2 tableSinc(Double2 u) {
+    const __m128d near = _mm_and_pd(_mm_cmpge_pd(u.v, _mm_set1_pd(-1e-7)), _mm_cmple_pd(u.v, _mm_set1_pd(1e-7)));
+    const __m128d x = _mm_mul_pd(_mm_set1_pd(3.141592), u.v);
+    // A lane near 0 may divide 0 by 0; it takes 1 instead.
+    return select(near, _mm_set1_pd(1.0), _mm_div_pd(TableSinPair(x), x));
+}
+#endif
 
 // Both sincs of a pulse frame with one two-lane division, which rounds each lane exactly
 // as a scalar division would.
@@ -65,6 +76,12 @@ struct OscillatorPitch {
         secondWrapLimit = wrapLimit + wrapLimit;
     }
 
+    // A sawtooth's sum as it is, or where it is zero, less the negative impulse weighed by
+    // shape +0: a zero then, whose sign alone can tell.
+    double sawtoothSum(double sum, double previousPhase) const {
+        return sum != 0.0 ? sum : sum - 0.0 * tableSinc(wrap(secondOffset + previousPhase) - half);
+    }
+
     // The remainder a - trunc(a / period) x period (0 for a zero period), as the runtime's
     // rtFmod computes it, with the division skipped where its result is known.
     double wrap(double a) const {
@@ -73,6 +90,17 @@ struct OscillatorPitch {
         return rtFmod(a, period);
     }
 };
+
+// One frame of the sawtooth (shape +0), for one oscillator in doubles or for two in Double2
+// lanes with their pitch values in `pitch`: the phase steps on and wraps, and the integrator
+// takes the impulse at half a period with the DC correction. Gives the new integrator.
+template <class Pitch, class D>
+[[gnu::always_inline]] inline D SawtoothStep(const Pitch& pitch, D& phase, D& integrator) {
+    const D previous = phase;
+    phase = pitch.wrap(phase + D(1.0));
+    integrator = pitch.sawtoothSum(pitch.dcStep + integrator * D(0.998) + tableSinc(phase - pitch.half), previous);
+    return integrator;
+}
 
 struct Oscillator {
     double phase = 0.0;  // frames into the period
@@ -88,11 +116,7 @@ struct Oscillator {
         // as it is; only a zero sum needs it for the sign, and only then is its position
         // worked out. The DC term's factor 1 - shape is then exactly 1.
         if (std::bit_cast<uint64_t>(shape) == 0) {
-            const double previous = phase;
-            phase = pitch.wrap(phase + 1.0);
-            const double sum = pitch.dcStep + integrator * 0.998 + tableSinc(phase - pitch.half);
-            integrator =
-                sum != 0.0 ? sum : sum - shape * tableSinc(pitch.wrap(pitch.secondOffset + previous) - pitch.half);
+            SawtoothStep(pitch, phase, integrator);
         } else {
             const double second = pitch.wrap(pitch.secondOffset + phase);
             phase = pitch.wrap(phase + 1.0);

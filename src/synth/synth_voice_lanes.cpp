@@ -4,8 +4,9 @@
 // envelopes and the filter, pairs of double lanes for the oscillators; where a voice's
 // stage differs, each lane's own result is selected. Rare turns (a remainder past twice
 // the period, a zero sum) are worked out lane by lane as the single voice does. The envelope
-// levels, the filter's frame and the enveloped cutoff are the voice's own templates, taken
-// over Float4; a target without SSE2 renders each voice alone.
+// levels and stage steps, the sawtooth's frame, the filter's frame and the enveloped cutoff
+// are the voice's own templates, taken over Float4 and Double2; a target without SSE2
+// renders each voice alone.
 #include <bit>
 #include <cstdint>
 
@@ -90,101 +91,99 @@ struct EnvelopeLanes {
                              select(inSustain, sustain, select(inRelease, releaseLevelNow, _mm_setzero_ps()))));
     }
 
-    // Each moving stage ends when its time is reached: attack to decay (carrying the
-    // excess), decay to sustain, release to idle; each is one stage on.
+    // The voice's own stage step in every lane, where all four share the stage.
     [[gnu::always_inline]] void step(__m128 dt) {
         switch (sharedStage()) {
-            case Envelope::kAttack: {
-                elapsed = _mm_add_ps(elapsed, dt);
-                const __m128 reached = _mm_cmpge_ps(elapsed, attack);
-                elapsed = select(reached, _mm_sub_ps(elapsed, attack), elapsed);
-                stage = _mm_sub_epi32(stage, _mm_castps_si128(reached));
-                return;
-            }
-            case Envelope::kDecay:
-                elapsed = _mm_add_ps(elapsed, dt);
-                stage = _mm_sub_epi32(stage, _mm_castps_si128(_mm_cmpge_ps(elapsed, decay)));
-                return;
+            case Envelope::kAttack: return stepIn(attack, dt, true);
+            case Envelope::kDecay: return stepIn(decay, dt, false);
+            case Envelope::kRelease: return stepIn(release, dt, false);
             case Envelope::kSustain:
             case Envelope::kIdle: return;
-            case Envelope::kRelease:
-                elapsed = _mm_add_ps(elapsed, dt);
-                stage = _mm_sub_epi32(stage, _mm_castps_si128(_mm_cmpge_ps(elapsed, release)));
-                return;
             default: mixedStep(dt);
         }
     }
 
+    // Every lane through a stage of `length` and, where it ends, one stage on.
+    [[gnu::always_inline]] void stepIn(__m128 length, __m128 dt, bool carriesExcess) {
+        Float4 time = elapsed;
+        const __m128 reached = StepStage(time, Float4(length), Float4(dt), carriesExcess);
+        elapsed = time.v;
+        stage = _mm_sub_epi32(stage, _mm_castps_si128(reached));
+    }
+
+    // Each moving stage's step in every lane, each lane taking its own stage's.
     [[gnu::always_inline]] void mixedStep(__m128 dt) {
         const __m128 inAttack = stageIs(stage, Envelope::kAttack);
         const __m128 inDecay = stageIs(stage, Envelope::kDecay);
         const __m128 inRelease = stageIs(stage, Envelope::kRelease);
-        const __m128 moving = _mm_or_ps(inAttack, _mm_or_ps(inDecay, inRelease));
-        elapsed = select(moving, _mm_add_ps(elapsed, dt), elapsed);
-        const __m128 reached = _mm_and_ps(moving, _mm_cmpge_ps(elapsed, stageLength(inAttack, inDecay, inRelease)));
-        elapsed = select(_mm_and_ps(reached, inAttack), _mm_sub_ps(elapsed, attack), elapsed);
+        Float4 inAttackTime = elapsed;
+        Float4 inDecayTime = elapsed;
+        Float4 inReleaseTime = elapsed;
+        const __m128 attackEnds = StepStage(inAttackTime, Float4(attack), Float4(dt), true);
+        const __m128 decayEnds = StepStage(inDecayTime, Float4(decay), Float4(dt), false);
+        const __m128 releaseEnds = StepStage(inReleaseTime, Float4(release), Float4(dt), false);
+        elapsed = select(inAttack, inAttackTime.v,
+                         select(inDecay, inDecayTime.v, select(inRelease, inReleaseTime.v, elapsed)));
+        const __m128 reached =
+            select(inAttack, attackEnds, select(inDecay, decayEnds, _mm_and_ps(inRelease, releaseEnds)));
         stage = _mm_sub_epi32(stage, _mm_castps_si128(reached));
     }
 };
 
-// One sawtooth oscillator of two voices in double lanes, with their pitch values.
-struct SawLanes {
-    __m128d phase, integrator;
-    __m128d half, period, dcStep, wrapLimit, secondWrapLimit;
+// The pitch values of one sawtooth oscillator of two voices in double lanes, with the
+// wrap and the zero sum of OscillatorPitch; their rare turns (a remainder past twice the
+// period, a zero sum) are each voice's own.
+struct SawPitchLanes {
+    Double2 half, period, dcStep, wrapLimit, secondWrapLimit;
     const OscillatorPitch* pitches[2];
 
+    SawPitchLanes(const OscillatorPitch& a, const OscillatorPitch& b)
+        : half(_mm_set_pd(b.half, a.half)),
+          period(_mm_set_pd(b.period, a.period)),
+          dcStep(_mm_set_pd(b.dcStep, a.dcStep)),
+          wrapLimit(_mm_set_pd(b.wrapLimit, a.wrapLimit)),
+          secondWrapLimit(_mm_set_pd(b.secondWrapLimit, a.secondWrapLimit)),
+          pitches{&a, &b} {}
+
+    [[gnu::always_inline]] Double2 wrap(Double2 a) const {
+        const __m128d inside = _mm_and_pd(_mm_cmpge_pd(a.v, _mm_setzero_pd()), _mm_cmplt_pd(a.v, wrapLimit.v));
+        const __m128d once = _mm_and_pd(_mm_cmpge_pd(a.v, period.v), _mm_cmplt_pd(a.v, secondWrapLimit.v));
+        if (_mm_movemask_pd(_mm_or_pd(inside, once)) == 3) return select(inside, a.v, _mm_sub_pd(a.v, period.v));
+        alignas(16) double lanes[2];
+        _mm_store_pd(lanes, a.v);
+        return _mm_set_pd(pitches[1]->wrap(lanes[1]), pitches[0]->wrap(lanes[0]));
+    }
+
+    [[gnu::always_inline]] Double2 sawtoothSum(Double2 sum, Double2 previousPhase) const {
+        if (_mm_movemask_pd(_mm_cmpeq_pd(sum.v, _mm_setzero_pd())) == 0) return sum;
+        alignas(16) double sums[2];
+        alignas(16) double before[2];
+        _mm_store_pd(sums, sum.v);
+        _mm_store_pd(before, previousPhase.v);
+        for (int k = 0; k < 2; ++k) sums[k] = pitches[k]->sawtoothSum(sums[k], before[k]);
+        return _mm_load_pd(sums);
+    }
+};
+
+// One sawtooth oscillator of two voices in double lanes.
+struct SawLanes {
+    Double2 phase, integrator;
+    SawPitchLanes pitch;
+
     SawLanes(const Oscillator& a, const Oscillator& b, const OscillatorPitch& pa, const OscillatorPitch& pb)
-        : phase(_mm_set_pd(b.phase, a.phase)),
-          integrator(_mm_set_pd(b.integrator, a.integrator)),
-          half(_mm_set_pd(pb.half, pa.half)),
-          period(_mm_set_pd(pb.period, pa.period)),
-          dcStep(_mm_set_pd(pb.dcStep, pa.dcStep)),
-          wrapLimit(_mm_set_pd(pb.wrapLimit, pa.wrapLimit)),
-          secondWrapLimit(_mm_set_pd(pb.secondWrapLimit, pa.secondWrapLimit)),
-          pitches{&pa, &pb} {}
+        : phase(_mm_set_pd(b.phase, a.phase)), integrator(_mm_set_pd(b.integrator, a.integrator)), pitch(pa, pb) {}
 
     void store(Oscillator& a, Oscillator& b) const {
         alignas(16) double phases[2];
         alignas(16) double integrators[2];
-        _mm_store_pd(phases, phase);
-        _mm_store_pd(integrators, integrator);
+        _mm_store_pd(phases, phase.v);
+        _mm_store_pd(integrators, integrator.v);
         a = {phases[0], integrators[0]};
         b = {phases[1], integrators[1]};
     }
 
     // Oscillator::next with shape +0 in both lanes.
-    [[gnu::always_inline]] __m128d next() {
-        const __m128d previous = phase;
-        const __m128d stepped = _mm_add_pd(phase, _mm_set1_pd(1.0));
-        const __m128d inside = _mm_and_pd(_mm_cmpge_pd(stepped, _mm_setzero_pd()), _mm_cmplt_pd(stepped, wrapLimit));
-        const __m128d once = _mm_and_pd(_mm_cmpge_pd(stepped, period), _mm_cmplt_pd(stepped, secondWrapLimit));
-        if (_mm_movemask_pd(_mm_or_pd(inside, once)) == 3) {
-            phase = select(inside, stepped, _mm_sub_pd(stepped, period));
-        } else {
-            alignas(16) double lanes[2];
-            _mm_store_pd(lanes, stepped);
-            phase = _mm_set_pd(pitches[1]->wrap(lanes[1]), pitches[0]->wrap(lanes[0]));
-        }
-        const __m128d u = _mm_sub_pd(phase, half);
-        const __m128d near = _mm_and_pd(_mm_cmpge_pd(u, _mm_set1_pd(-1e-7)), _mm_cmple_pd(u, _mm_set1_pd(1e-7)));
-        const __m128d x = _mm_mul_pd(_mm_set1_pd(3.141592), u);
-        // A lane near 0 may divide 0 by 0; it takes 1 instead.
-        const __m128d sinc = select(near, _mm_set1_pd(1.0), _mm_div_pd(TableSinPair(x), x));
-        __m128d sum = _mm_add_pd(_mm_add_pd(dcStep, _mm_mul_pd(integrator, _mm_set1_pd(0.998))), sinc);
-        if (_mm_movemask_pd(_mm_cmpeq_pd(sum, _mm_setzero_pd())) != 0) {
-            alignas(16) double sums[2];
-            alignas(16) double before[2];
-            _mm_store_pd(sums, sum);
-            _mm_store_pd(before, previous);
-            for (int k = 0; k < 2; ++k) {
-                const OscillatorPitch& p = *pitches[k];
-                if (sums[k] == 0.0) sums[k] = sums[k] - 0.0 * tableSinc(p.wrap(p.secondOffset + before[k]) - p.half);
-            }
-            sum = _mm_load_pd(sums);
-        }
-        integrator = sum;
-        return integrator;
-    }
+    [[gnu::always_inline]] __m128d next() { return SawtoothStep(pitch, phase, integrator).v; }
 };
 
 // The four filters, lane v from voice v; mode and damping are the instrument's.

@@ -1,9 +1,23 @@
-// Loading of a song from its byte stream: devices, patterns and tracks as the walk reads them.
+// A song's life: its load from the byte stream (devices, patterns and tracks as the walk
+// reads them), its rendering through the pool into 16-bit samples, and its release.
 #include "audio/song.h"
+
 #include "audio/song_stream.h"
+#include "audio/worker_pool.h"
 #include "synth/sine_table.h"
 
 namespace {
+
+// The master's float sample as 16 bits: the product in float, truncated toward zero, then
+// clamped. Values beyond the 16-bit range (and NaN) are decided before the conversion, which
+// would be undefined for them; within range the result is the truncation itself.
+int16_t toPcm(float sample) {
+    const float v = sample * 32767.0f;
+    if (v >= 32767.0f) return 32767;
+    if (v <= -32768.0f) return -32768;
+    if (v != v) return 0;
+    return static_cast<int16_t>(static_cast<int32_t>(v));
+}
 
 // Builds the song's model from a stream taken as valid.
 struct Loader : SongStreamVisitor {
@@ -59,7 +73,6 @@ struct Loader : SongStreamVisitor {
     void trackCount(uint32_t n, uint64_t) {
         song.trackCount = static_cast<int32_t>(n);
         song.tracks = new Track[n]();
-        song.states = new std::atomic<int32_t>[n];
     }
 
     void track(uint32_t index, float gain, uint64_t) {
@@ -121,7 +134,7 @@ struct Loader : SongStreamVisitor {
 
 }  // namespace
 
-Song::Song(SongSource source, int workerTotal) {
+Song::Song(SongSource source, int workerCount) {
     // Every load starts the synthesizer from the same table and noise seed.
     fillSineTableAndResetNoise();
     // Empty until the walk fills them, so that even a stream cut short (never one from the
@@ -131,11 +144,34 @@ Song::Song(SongSource source, int workerTotal) {
     deviceTypes = nullptr;
     patterns = nullptr;
     tracks = nullptr;
-    states = nullptr;
     SongCheckResult unchecked;
     SongStreamReader reader{source.stream, source.size, 0, &unchecked};
     Loader loader(*this, source.create);
     walkSongStream(reader, loader);
-    workerCount = workerTotal;
-    startWorkers();
+    pool = new WorkerPool(*this, workerCount);
+}
+
+Song::~Song() {
+    delete pool;
+    for (int32_t i = 0; i < deviceCount; ++i)
+        if (devices[i] != nullptr) devices[i]->destroy(1);
+    delete[] devices;
+    delete[] deviceTypes;
+    for (int32_t p = 0; p < patternCount; ++p) delete[] patterns[p].events;
+    delete[] patterns;
+    for (int32_t t = 0; t < trackCount; ++t) {
+        Track& track = tracks[t];
+        for (float* buffer : track.buffers) delete[] buffer;
+        delete[] track.inputs;
+        delete[] track.chain;
+        for (int32_t a = 0; a < track.automationCount; ++a) delete[] track.automations[a].points;
+        delete[] track.automations;
+    }
+    delete[] tracks;
+}
+
+void Song::renderChunk(int16_t* out, int n) {
+    pool->render(n / 2);
+    const Track& master = tracks[trackCount - 1];
+    for (int i = 0; i < n; ++i) out[i] = toPcm(master.buffers[i & 1][i / 2]);
 }
