@@ -5,10 +5,11 @@
                                              play, against the native one-worker render
     page_test.py PAGE frames VEXLIT_CAPTURE  frames at ten times against native captures: the
                                              RMSE of red, green and blue (0..1) at most 0.02
-    page_test.py PAGE play [--seconds S] [--rate R] [--plays N]
+    page_test.py PAGE play [--seconds S] [--rate R] [--plays N] [--stall MS]
                                              the show with sound, to its end or for S seconds, with
-                                             the audio context at R Hz, N times in a row: its clock
-                                             follows the audio's and the panel comes back at the end
+                                             the audio context at R Hz, N times in a row, the page
+                                             held up for MS ms every 5 s: its clock follows the
+                                             audio's and the panel comes back at the end
     page_test.py PAGE resize                 the page in a frame resized to a few shapes: the
                                              canvas's drawing buffer is the 16:9 box of each, centred
     page_test.py PAGE no-webgl               with WebGL off the page says in words it needs WebGL 2
@@ -220,7 +221,7 @@ MAX_STILL_SECONDS = 10.0
 
 def play_test(page, options):
     query = "test=play" + (f"&seconds={options.seconds}" if options.seconds else "") + \
-        (f"&rate={options.rate}" if options.rate else "") + f"&plays={options.plays}"
+        (f"&rate={options.rate}" if options.rate else "") + f"&plays={options.plays}&stall={options.stall}"
     if options.plays > 1:
         print(f"the checks below are of the last of {options.plays} plays in a row")
     result = run_page(page, query, options)
@@ -334,6 +335,7 @@ def main():
     parser.add_argument("--seconds", type=int, help="play: end the show after this many seconds")
     parser.add_argument("--rate", type=int, help="play: the audio context's rate")
     parser.add_argument("--plays", type=int, default=1, help="play: this many times in a row, the last one checked")
+    parser.add_argument("--stall", type=int, default=0, help="play: hold the page up this many ms every 5 s")
     options = parser.parse_args()
     if (options.tool is None) != (options.mode not in ("song", "frames")):
         fail(f"{options.mode} takes {'a tool' if options.mode in ('song', 'frames') else 'no tool'}")
