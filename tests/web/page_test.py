@@ -5,11 +5,11 @@
                                              play, against the native one-worker render
     page_test.py PAGE frames VEXLIT_CAPTURE  frames at ten times against native captures: the
                                              RMSE of red, green and blue (0..1) at most 0.02
-    page_test.py PAGE play [--seconds S] [--rate R] [--plays N] [--stall MS]
+    page_test.py PAGE play [--seconds S] [--rate R] [--plays N] [--stall MS] [--tap]
                                              the show with sound, to its end or for S seconds, with
                                              the audio context at R Hz, N times in a row, the page
-                                             held up for MS ms every 5 s: its clock follows the
-                                             audio's and the panel comes back at the end
+                                             held up for MS ms every 5 s, started by a tap on Play:
+                                             its clock follows the audio's and the panel comes back
     page_test.py PAGE resize                 the page in a frame resized to a few shapes: the
                                              canvas's drawing buffer is the 16:9 box of each, centred
     page_test.py PAGE no-webgl               with WebGL off the page says in words it needs WebGL 2
@@ -35,6 +35,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web"))
 import serve  # noqa: E402
@@ -91,6 +92,65 @@ def start_server(root, isolated, on_report=None):
     return server
 
 
+class DevTools:
+    """The browser's DevTools protocol over --remote-debugging-pipe: it reads commands on its fd 3
+    and writes answers and events on its fd 4, each a JSON text ending in a NUL."""
+
+    def __init__(self):
+        self.commands_read, self.commands = os.pipe()
+        self.answers, self.answers_write = os.pipe()
+        self.last_id = 0
+        self.pending = b""
+
+    def child_setup(self):
+        die_with_parent()
+        os.dup2(self.commands_read, 3)
+        os.dup2(self.answers_write, 4)
+
+    def call(self, method, session=None, **params):
+        self.last_id += 1
+        command = {"id": self.last_id, "method": method, "params": params}
+        if session:
+            command["sessionId"] = session
+        os.write(self.commands, json.dumps(command).encode() + b"\0")
+        while True:
+            while b"\0" not in self.pending:
+                chunk = os.read(self.answers, 1 << 16)
+                if not chunk:
+                    fail("the browser closed its DevTools pipe")
+                self.pending += chunk
+            text, self.pending = self.pending.split(b"\0", 1)
+            answer = json.loads(text)
+            if answer.get("id") == self.last_id:
+                if "error" in answer:
+                    fail(f"DevTools {method}: {answer['error'].get('message')}")
+                return answer["result"]
+
+    def tap_play(self):
+        """Waits for the panel, then taps the middle of its Play button with one finger."""
+        deadline = time.monotonic() + 60
+        session = None
+        where = None
+        while where is None:
+            if time.monotonic() > deadline:
+                fail("the panel with its Play button did not come within 60 s")
+            time.sleep(0.2)
+            if session is None:
+                pages = [t for t in self.call("Target.getTargets")["targetInfos"] if t["type"] == "page"]
+                if pages:
+                    session = self.call("Target.attachToTarget", targetId=pages[0]["targetId"], flatten=True)["sessionId"]
+                continue
+            found = self.call("Runtime.evaluate", session, returnByValue=True, expression="""(() => {
+                if (document.getElementById("panel").hidden) return null;
+                const box = document.getElementById("play").getBoundingClientRect();
+                return [box.x + box.width / 2, box.y + box.height / 2]; })()""")
+            where = found["result"].get("value")
+        self.call("Emulation.setTouchEmulationEnabled", session, enabled=True)
+        for kind, points in (("touchStart", [{"x": where[0], "y": where[1]}]), ("touchEnd", [])):
+            self.call("Input.dispatchTouchEvent", session, type=kind, touchPoints=points)
+        print(f"tapped Play at {where[0]:.0f}, {where[1]:.0f}")
+
+
 def run_page(page, query, options):
     """Loads the page with ?QUERY&report and returns the report as a dict: a folder served, with
     the isolation headers unless options.plain, or a file opened from disk, its report posted to
@@ -103,14 +163,19 @@ def run_page(page, query, options):
     else:
         url = f"http://127.0.0.1:{server.server_port}/index.html?{query}&report"
     flags = ["--disable-features=SharedArrayBuffer"] if options.no_threads else []
+    # A tap is the user's gesture that lets sound start; without one the browser is told to allow it.
+    devtools = DevTools() if options.tap else None
+    flags += ["--remote-debugging-pipe"] if devtools else ["--autoplay-policy=no-user-gesture-required"]
     profile = tempfile.mkdtemp(prefix="vexlit-chromium-")
     browser = subprocess.Popen(
         ["chromium", "--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-         "--no-first-run", "--disable-gpu-sandbox", "--autoplay-policy=no-user-gesture-required",
-         "--enable-logging=stderr", "--v=0",
+         "--no-first-run", "--disable-gpu-sandbox", "--enable-logging=stderr", "--v=0",
          f"--user-data-dir={profile}", *flags, url],
-        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
+        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+        preexec_fn=devtools.child_setup if devtools else die_with_parent, pass_fds=(3, 4) if devtools else ())
     try:
+        if devtools:
+            devtools.tap_play()
         body = reports.get(timeout=TIMEOUT_SECONDS)
     except queue.Empty:
         browser.kill()
@@ -221,7 +286,8 @@ MAX_STILL_SECONDS = 10.0
 
 def play_test(page, options):
     query = "test=play" + (f"&seconds={options.seconds}" if options.seconds else "") + \
-        (f"&rate={options.rate}" if options.rate else "") + f"&plays={options.plays}&stall={options.stall}"
+        (f"&rate={options.rate}" if options.rate else "") + f"&plays={options.plays}&stall={options.stall}" + \
+        ("&tap" if options.tap else "")
     if options.plays > 1:
         print(f"the checks below are of the last of {options.plays} plays in a row")
     result = run_page(page, query, options)
@@ -336,6 +402,7 @@ def main():
     parser.add_argument("--rate", type=int, help="play: the audio context's rate")
     parser.add_argument("--plays", type=int, default=1, help="play: this many times in a row, the last one checked")
     parser.add_argument("--stall", type=int, default=0, help="play: hold the page up this many ms every 5 s")
+    parser.add_argument("--tap", action="store_true", help="play: start with a tap on Play, sound allowed by it alone")
     options = parser.parse_args()
     if (options.tool is None) != (options.mode not in ("song", "frames")):
         fail(f"{options.mode} takes {'a tool' if options.mode in ('song', 'frames') else 'no tool'}")
