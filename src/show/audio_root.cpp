@@ -1,20 +1,14 @@
 // The music clock.
 #include "show/audio_root.h"
 
-namespace {
-
-// In the browser one worker renders: there a chunk's hand-over to other workers costs more than
-// they save (the page renders the song 2.5 times slower with three), and the stream must keep
-// ahead of the audio on a busy machine.
 #if defined(__EMSCRIPTEN__)
-constexpr int kSongWorkers = 1;
+#include "audio/page_player.h"
+
+// In the browser the page renders and plays the song (page_player.h).
+AudioPlayer* AudioRoot::makeSongPlayer() { return new PagePlayer(); }
 #else
-constexpr int kSongWorkers = 3;
+AudioPlayer* AudioRoot::makeSongPlayer() { return new SongPlayer(builtInSong(), 3); }
 #endif
-
-}  // namespace
-
-AudioPlayer* AudioRoot::makeSongPlayer() { return new SongPlayer(builtInSong(), kSongWorkers); }
 
 void AudioRoot::start(float t) {
     player = makePlayer();

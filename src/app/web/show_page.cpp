@@ -1,6 +1,7 @@
 // The page's show: built on the first play at the canvas's size, with or without sound, and
 // drawn once per animation frame until it ends. A later play starts it again from the
-// beginning; the show with sound and the silent one are built once each, as asked for.
+// beginning; the show with sound and the silent one are built once each, as asked for. When
+// the page's picture changes size the show draws at the new size from the next frame.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -11,6 +12,8 @@
 #include "platform/window.h"
 #include "render/es/gles_functions.h"
 #include "render/gl_functions.h"
+#include "render/glow_group.h"
+#include "render/render_target.h"
 #include "render/shader_program.h"
 #include "show/show_player.h"
 
@@ -19,6 +22,7 @@ namespace {
 ShowSurface surfaces[2] = {};  // silent, with sound
 ShowPlayer* players[2] = {nullptr, nullptr};
 ShowPlayer* playing = nullptr;
+int32_t playingKind = 0;
 bool contextMade = false;
 bool firstFrameDrawn = false;
 double drawMilliseconds = 0.0;  // spent in the frames drawn since the start
@@ -40,6 +44,30 @@ EM_JS(void, pageFrameStarts, (), {
 EM_JS(void, pageFrameDrawn, (float time), {
     if (Module.onFrame) Module.onFrame(time);
 });
+
+// The canvas's drawing buffer, the show's surface and the glow's target at `width` x `height`:
+// the target keeps its framebuffer, and its buffers get storage of the new size.
+void fitShow(int32_t kind, int32_t width, int32_t height) {
+    emscripten_set_canvas_element_size("#canvas", width, height);
+    gles.glViewport(0, 0, width, height);
+    ShowSurface& surface = surfaces[kind];
+    if (surface.width == static_cast<uint32_t>(width) && surface.height == static_cast<uint32_t>(height)) return;
+    surface.width = static_cast<uint32_t>(width);
+    surface.height = static_cast<uint32_t>(height);
+    surface.aspect = static_cast<float>(width) / static_cast<float>(height);
+    RenderTarget* target = players[kind]->target;
+    if (target == nullptr) return;
+    target->width = width;
+    target->height = height;
+    gles.glBindRenderbuffer(GL_RENDERBUFFER, target->depthBuffer);
+    gles.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    for (int32_t i = 0; i < target->textureCount; ++i) {
+        gles.glBindTexture(GL_TEXTURE_2D, target->textures[i]);
+        gles.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    players[kind]->glow->blur = static_cast<float>(height);
+    players[kind]->glow->aspect = surface.aspect;
+}
 
 EM_BOOL drawFrame(double, void*) {
     const double started = emscripten_get_now();
@@ -83,9 +111,11 @@ EMSCRIPTEN_KEEPALIVE int32_t showStart(int32_t width, int32_t height, int32_t so
             return 0;
         }
     } else {
-        players[kind]->restart();  // with sound, the song and its stream from the beginning
+        players[kind]->restart();  // with sound, the song from the beginning
     }
+    fitShow(kind, width, height);
     playing = players[kind];
+    playingKind = kind;
     firstFrameDrawn = false;
     drawMilliseconds = 0.0;
     framesDrawn = 0;
@@ -94,6 +124,11 @@ EMSCRIPTEN_KEEPALIVE int32_t showStart(int32_t width, int32_t height, int32_t so
     gles.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     emscripten_request_animation_frame_loop(drawFrame, nullptr);
     return 1;
+}
+
+// Draws the show at the new canvas size from the next frame on.
+EMSCRIPTEN_KEEPALIVE void showResize(int32_t width, int32_t height) {
+    if (playing != nullptr) fitShow(playingKind, width, height);
 }
 
 // Ends the show at the next frame, as Escape does in the window.

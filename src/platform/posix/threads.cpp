@@ -31,6 +31,12 @@ struct PlatformLock {
 namespace {
 
 constexpr long kWatchNanoseconds = 100000;
+
+#if defined(__EMSCRIPTEN__)
+// The browser build starts no threads (its page renders the song in a worker of its own), so it
+// has none to raise.
+void raisePriority() {}
+#else
 // Low among real-time priorities: above every ordinary process, below the system's own
 // real-time threads and the sound server's.
 constexpr int kRealtimePriority = 5;
@@ -56,16 +62,12 @@ void raisePriority() {
     if (getrlimit(RLIMIT_NICE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         20 - static_cast<int>(limit.rlim_cur) > nice)
         nice = 20 - static_cast<int>(limit.rlim_cur);
-#ifdef SYS_gettid
     const id_t self = static_cast<id_t>(syscall(SYS_gettid));
     errno = 0;
     const int current = getpriority(PRIO_PROCESS, self);
     if (errno == 0 && nice < current) setpriority(PRIO_PROCESS, self, nice);
-#else
-    // The browser's threads have no id to give a nice value to; they keep the normal one.
-    (void)nice;
-#endif
 }
+#endif
 
 void* threadTrampoline(void* raw) {
     PlatformThread* thread = static_cast<PlatformThread*>(raw);
