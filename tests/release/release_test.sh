@@ -38,6 +38,8 @@ for flag in --window --fullscreen --display --no-sound --loop --help --version; 
     grep -q -- "  $flag" "$info" || fail "vexlit.txt does not explain $flag"
 done
 grep -q '^  sudo apt-get install .*libsdl2-2.0-0.*libgl1-mesa-dri' "$info" || fail "vexlit.txt names no packages"
+# The examples are typed in the unpacked folder, where the Linux show is ./vexlit.
+sed -n '/^Examples/,/^$/p' "$info" | grep -q '^ *vexlit ' && fail "vexlit.txt's examples type vexlit, not ./vexlit"
 size=$(identify -format '%wx%h' "$work/linux/$linux/screenshot.png") || fail "the screenshot is no image"
 [ "$size" = 1280x720 ] || fail "the screenshot is $size"
 
