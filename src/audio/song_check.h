@@ -33,7 +33,7 @@ constexpr double songTrackFrames(double lengthSeconds, double sampleRate, double
     X(TimeOverflow, "the running time passes 2^31 - 1 frames")                                  \
     X(NoTracks, "expected at least one track")                                                  \
     X(TooManyTracks, "expected at most 256 tracks")                                             \
-    X(TooLong, "its length times its rate and tracks passes 250 million frames")                \
+    X(TooLong, "its length times its rate and tracks passes 250 million track-frames")          \
     X(BadGain, "expected a finite gain")                                                        \
     X(BadTrackIndex, "expected the index of another track")                                     \
     X(MasterAsInput, "the master (the last track) cannot feed another track")                   \

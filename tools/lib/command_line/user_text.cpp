@@ -18,29 +18,46 @@ void appendHex(std::string& out, unsigned char byte) {
     out += kDigits[byte & 15];
 }
 
+// The length of the well-formed UTF-8 sequence of two to four bytes at `at`, or 0.
+size_t sequenceAt(std::string_view text, size_t at, uint32_t& codePoint) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+    if (length == 0 || lead > 0xf4 || at + length > text.size()) return 0;
+    codePoint = lead & (0x7f >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xc0) != 0x80) return 0;
+        codePoint = codePoint << 6 | (next & 0x3f);
+    }
+    const uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < shortest[length] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff)) return 0;
+    return length;
+}
+
 }  // namespace
 
 std::string printable(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const bool c1 = byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+        uint32_t codePoint = 0;
+        const size_t length = byte < 0x80 ? 1 : sequenceAt(text, i, codePoint);
         if (byte == '\n') {
             out += "\\n";
         } else if (byte == '\t') {
             out += "\\t";
         } else if (byte == '\r') {
             out += "\\r";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            appendHex(out, byte);
-        } else if (c1) {
-            appendHex(out, byte);
-            appendHex(out, static_cast<unsigned char>(text[++i]));
+        } else if (byte < 0x20 || byte == 0x7f || length == 0 || (codePoint >= 0x80 && codePoint <= 0x9f)) {
+            // A C0 or C1 control, or a byte of no character: a terminal may read either as a command.
+            for (size_t end = i + (length == 0 ? 1 : length); i < end; ++i)
+                appendHex(out, static_cast<unsigned char>(text[i]));
+            continue;
         } else {
-            out += static_cast<char>(byte);
+            out.append(text.substr(i, length));
         }
+        i += length;
     }
     return out;
 }

@@ -7,9 +7,9 @@
 
 namespace command_line {
 
-// `text` with every control byte (C0, DEL and the UTF-8 encoded C1 range) written as \n, \t,
-// \r or \xHH, so that input echoed in a diagnostic cannot move the cursor, retitle the
-// terminal or break the message's one line.
+// `text` with every control character (C0, DEL and C1) and every byte that is not part of a
+// UTF-8 character written as \n, \t, \r or \xHH, so that input echoed in a diagnostic cannot
+// move the cursor, retitle the terminal or break the message's one line.
 std::string printable(std::string_view text);
 
 // The user's argument quoted for a message: printable, and cut after 40 bytes ("...").
