@@ -293,30 +293,23 @@ writers_part() {
             fail "render onto a full disk: $code $(cat "$work/err")"
         only "$full" filler
     fi
-    # Interrupted mid-render or mid-video, by every signal that ends a tool: the signal ends it as
-    # it would have, and nothing is left (a video's temporary .mp4 and .wav included).
+    # Interrupted mid-render by any signal that ends a tool (a closed terminal and quit too):
+    # the signal ends the tool as it would have, and nothing is left. The video's temporary
+    # files are the capture test's (tests/capture).
     ulimit -c 0
-    local capture="$(tool vexlit-capture) --size 32x18 --from 0 --to 150 --fps 30 -o $work/w/show.mp4"
     for signal in INT TERM HUP QUIT; do
-        for call in "$(tool vexlit-audio) render -o $work/w/song.wav" "$capture"; do
-            rm -rf "$work/w" && mkdir "$work/w"
-            # Job control, so that the background job does not start with SIGINT ignored.
-            set -m
-            $call 2>/dev/null &
-            local pid=$!
-            set +m
-            # The render mid-way, before its output; the video once its temporary files exist.
-            if [ "$call" = "$capture" ]; then
-                for _ in $(seq 200); do [ "$(ls -A "$work/w" | wc -l)" -eq 2 ] && break; sleep 0.05; done
-                [ "$(ls -A "$work/w" | wc -l)" -eq 2 ] || fail "'$call' made no temporary .mp4 and .wav: $(ls -A "$work/w")"
-            fi
-            sleep 0.5
-            kill -$signal $pid
-            wait $pid
-            code=$?
-            [ $code -eq $((128 + $(kill -l $signal))) ] || fail "SIG$signal ended '$call' with $code"
-            only "$work/w"
-        done
+        rm -rf "$work/w" && mkdir "$work/w"
+        # Job control, so that the background job does not start with SIGINT ignored.
+        set -m
+        "$(tool vexlit-audio)" render -o "$work/w/song.wav" 2>/dev/null &
+        local pid=$!
+        set +m
+        sleep 0.5
+        kill -$signal $pid
+        wait $pid
+        code=$?
+        [ $code -eq $((128 + $(kill -l $signal))) ] || fail "SIG$signal ended the render with $code"
+        only "$work/w"
     done
     [ -n "$full" ] || echo "writers: no full disk to write to (mounting a small tmpfs needs root)"
     [ -n "$readonly" ] || echo "writers: no read-only folder (the read-only mount failed)"
