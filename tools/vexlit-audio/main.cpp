@@ -111,8 +111,8 @@ int check(const std::string& path) {
     std::printf(
         "%s: a valid song of %zu bytes: %.1f s at %d bpm and %d Hz, %d devices, %d patterns (%lld events), "
         "%d tracks\n",
-        path.c_str(), loaded.bytes.size(), s.lengthSeconds(), s.tempo(), s.sampleRate(), s.deviceCount, s.patternCount,
-        static_cast<long long>(events), s.trackCount);
+        command_line::printable(path).c_str(), loaded.bytes.size(), s.lengthSeconds(), s.tempo(), s.sampleRate(),
+        s.deviceCount, s.patternCount, static_cast<long long>(events), s.trackCount);
     return 0;
 }
 
