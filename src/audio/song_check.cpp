@@ -119,8 +119,8 @@ struct Checker : SongStreamVisitor {
         tracks = n;
         if (n == 0) r.fail(SongCheckError::NoTracks, at, "track count");
         if (n > kMaxTracks) r.fail(SongCheckError::TooManyTracks, at, "track count", n);
-        // Rendering costs about the song's length times its tracks.
-        if (song.lengthSeconds * n > kMaxTrackSeconds) r.fail(SongCheckError::TooLong, at, "track count", n);
+        if (songTrackFrames(song.lengthSeconds, song.sampleRate, n) > kMaxTrackFrames)
+            r.fail(SongCheckError::TooLong, at, "track count", n);
     }
 
     void track(uint32_t, float gain, uint64_t gainAt) {

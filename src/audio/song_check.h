@@ -6,11 +6,18 @@
 
 #include "audio/song.h"
 
-// What a song from outside the build may ask for: lengths and track counts beyond these
-// would take hours to render.
+// What a song from outside the build may ask for. Rendering costs about its frames times its
+// tracks, in time and in the memory the offline tools keep for every frame (the report about
+// 10 bytes a track-frame): 250 million track-frames, four times the built-in song, render in
+// under a minute within about 3 GB.
 constexpr double kMaxSongSeconds = 3600.0;
 constexpr uint32_t kMaxTracks = 256;
-constexpr double kMaxTrackSeconds = 36000.0;
+constexpr double kMaxTrackFrames = 250e6;
+
+// The cost kMaxTrackFrames bounds.
+constexpr double songTrackFrames(double lengthSeconds, double sampleRate, double tracks) {
+    return lengthSeconds * sampleRate * tracks;
+}
 
 // What a rejected stream breaks, each with the text a tool prints after the byte offset.
 #define SONG_CHECK_ERRORS(X)                                                                    \
@@ -26,7 +33,7 @@ constexpr double kMaxTrackSeconds = 36000.0;
     X(TimeOverflow, "the running time passes 2^31 - 1 frames")                                  \
     X(NoTracks, "expected at least one track")                                                  \
     X(TooManyTracks, "expected at most 256 tracks")                                             \
-    X(TooLong, "the song's length times its tracks passes 36000 track-seconds of rendering")    \
+    X(TooLong, "its length times its rate and tracks passes 250 million track-frames")          \
     X(BadGain, "expected a finite gain")                                                        \
     X(BadTrackIndex, "expected the index of another track")                                     \
     X(MasterAsInput, "the master (the last track) cannot feed another track")                   \

@@ -15,8 +15,8 @@ void rtFree(void* pointer, uint64_t size = 0);
 void* heapAcquire(uint64_t size);
 void heapRelease(void* pointer);
 
-// Exit code of a process whose heap ran out.
-constexpr int kHeapExhaustedExitCode = 3;
+// Exit code of a process whose heap ran out: a failure like any other, one line and 1.
+constexpr int kHeapExhaustedExitCode = 1;
 // Defined by the backend beside its heap primitive: reports, without allocating, that `size`
 // bytes could not be had, and ends the process with kHeapExhaustedExitCode.
 [[noreturn]] void heapExhausted(uint64_t size);

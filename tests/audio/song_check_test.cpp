@@ -191,6 +191,31 @@ TEST(SongCheck, RejectsBrokenStreams) {
     }
 }
 
+// The cost is the frames of every track: the rate counts as much as the length and the tracks.
+TEST(SongCheck, ASongsCostIsBoundedByItsLengthRateAndTracks) {
+    struct Case {
+        const char* name;
+        double lengthSeconds;
+        uint32_t sampleRate;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"31 minutes of 3 tracks at 44100 Hz", 1889.0, 44100, true},   // 249.9 million track-frames
+        {"32 minutes of 3 tracks at 44100 Hz", 1890.0, 44100, false},  // 250.0 million and a little
+        {"7 minutes of 3 tracks at 192 kHz", 434.0, 192000, true},
+        {"half an hour of 3 tracks at 192 kHz", 1800.0, 192000, false},
+        {"an hour of 3 tracks at 8000 Hz", 3600.0, 8000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sw::SongDraft song = validSong();
+        song.lengthSeconds = c.lengthSeconds;
+        song.sampleRate = c.sampleRate;
+        const SongCheckResult result = check(sw::write(song));
+        EXPECT_EQ(result.error, c.passes ? SongCheckError::None : SongCheckError::TooLong);
+    }
+}
+
 TEST(SongCheck, EveryErrorHasText) {
 #define SONG_CHECK_NONEMPTY(name, text) EXPECT_NE(std::string(songCheckText(SongCheckError::name)), "") << #name;
     SONG_CHECK_ERRORS(SONG_CHECK_NONEMPTY)

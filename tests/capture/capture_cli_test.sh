@@ -120,9 +120,10 @@ if command -v ffmpeg >/dev/null; then
         [ -z "$(ls -A "$work/early")" ] || fail "an early stop left $(ls -A "$work/early")"
     done
 
-    # Interrupted mid-video, with the encoder waiting on its pipe: the encoder is ended and
-    # both temporary files go.
-    for signal in INT TERM; do
+    # Interrupted mid-video by any signal that ends a tool (a closed terminal and quit too),
+    # with the encoder waiting on its pipe: the encoder is ended and both temporary files go.
+    ulimit -c 0
+    for signal in INT TERM HUP QUIT; do
         printf '#!/bin/sh\necho $$ >"%s"\nexec sleep 60\n' "$work/fake.pid" >"$work/fake/ffmpeg"
         # Job control, so that the background job does not start with SIGINT ignored.
         set -m

@@ -67,4 +67,34 @@ TEST(InputFile, AFifoIsReadToItsEndAndFoldersAndMissingFilesAreRefused) {
     fs::remove_all(dir);
 }
 
+// A FIFO nobody writes would hold readFile in open(2) for ever; the test would then time out.
+TEST(InputFile, ReadFileTakesOnlyARegularFileAndRefusesTheRestAtOnce) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("vexlit_regular_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream((dir / "-").string()) << "a file named -";
+    struct Case {
+        std::string path;
+        const char* reason;  // null: read
+    };
+    const Case cases[] = {
+        {fifo, "it is not a regular file"}, {"/dev/null", "it is not a regular file"},
+        {dir.string(), "Is a directory"},   {(dir / "none").string(), "No such file or directory"},
+        {(dir / "-").string(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string contents, error;
+        const bool read = file_io::readFile(c.path, file_io::Input::sourceText, contents, error);
+        EXPECT_EQ(read, c.reason == nullptr) << error;
+        if (c.reason != nullptr) {
+            EXPECT_EQ(error, "cannot read " + c.path + ": " + c.reason);
+        } else {
+            EXPECT_EQ(contents, "a file named -");
+        }
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The preview's reload path: a changed source replaces the program of its rows; a broken or a
 // never-ending one leaves them on their last good program and says why.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -213,6 +214,9 @@ TEST(ProgramReload, ADeletedOrUnreadableSourceIsReportedOnceAndKeepsItsProgram) 
     const Case cases[] = {
         {"deleted", [&] { fs::remove(folder.path / "flash.tasm"); }, "No such file or directory"},
         {"a folder in its place", [&] { fs::create_directory(folder.path / "flash.tasm"); }, "Is a directory"},
+        // Opening a FIFO nobody writes would hold the preview's only thread.
+        {"a FIFO in its place", [&] { ASSERT_EQ(mkfifo((folder.path / "flash.tasm").c_str(), 0600), 0); },
+         "it is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -58,6 +58,8 @@ said=$(grep -o 'glibc [0-9.]*[0-9] or newer' "$info" | grep -o '[0-9][0-9.]*')
 [ -n "$said" ] || fail "vexlit.txt names no oldest glibc"
 [ "$(printf '%s\n' "$glibc" "$said" | sort -V | tail -n1)" = "$said" ] ||
     fail "the Linux binary needs glibc $glibc, vexlit.txt says $said"
+# The examples are typed in the unpacked folder, where the Linux show is ./vexlit.
+sed -n '/^Examples/,/^$/p' "$info" | grep -q '^ *vexlit ' && fail "vexlit.txt's examples type vexlit, not ./vexlit"
 size=$(identify -format '%wx%h' "$work/linux/$linux/screenshot.png") || fail "the screenshot is no image"
 [ "$size" = 1280x720 ] || fail "the screenshot is $size"
 

@@ -56,8 +56,8 @@ TEST(RtHeapDeathTest, AFailedAllocationEndsTheProcessWithOneMessage) {
             rtFree(block);
             exitProcess(0);
         },
-        ::testing::ExitedWithCode(kHeapExhaustedExitCode),
-        "runtime_tests: out of memory \\(4611686018427387904 bytes asked for\\)\n$");
+        // A failure like any other in the tools' convention: exit code 1.
+        ::testing::ExitedWithCode(1), "runtime_tests: out of memory \\(4611686018427387904 bytes asked for\\)\n$");
 }
 
 TEST(GrowArray, CapacityZeroEightThenDoubling) {

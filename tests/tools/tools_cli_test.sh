@@ -57,6 +57,80 @@ convention() {
         run $call
         [ $code -eq 2 ] && sed -n 2p "$work/err" | grep -q '^usage: ' || fail "'$call': $code $(cat "$work/err")"
     done
+    # An empty name is a usage error, never the default name nor the root of the file system.
+    printf 'END\n' >"$work/x.tasm"
+    "$(tool vexlit-turtle)" asm "$work/x.tasm" -o "$work/x.bin" || fail "assembling x.tasm"
+    local empties=(
+        "vexlit-samples -o" "vexlit-turtle asm $work/x.tasm -o" "vexlit-turtle dis $work/x.bin -o"
+        "vexlit-turtle asm" "vexlit-turtle run --time 1 --seed 1" "vexlit-audio check" "vexlit-audio export -o"
+        "vexlit-audio render -o" "vexlit-audio render -o $work/r.wav --song" "vexlit-audio report --docs"
+        "vexlit-song build $data_src/song/vexlit.song --blocks $data_build/samples -o"
+        "vexlit-song build $data_src/song/vexlit.song -o $work/r.bin --blocks" "vexlit-song figures"
+        "vexlit-sample decode $work/x.blk -o" "vexlit-sample info" "vexlit-synth --type 1 --note 60 -o"
+        "vexlit-synth --type 12 --note 60 -o $work/r.wav --block" "vexlit-capture --time 1 -o"
+        "vexlit-preview --programs")
+    for call in "${empties[@]}"; do
+        (cd "$work" && run $(tool ${call%% *}) ${call#* } "" && echo $code >"$work/code")
+        code=$(cat "$work/code")
+        [ $code -eq 2 ] && sed -n 2p "$work/err" | grep -q '^usage: ' || fail "'$call' '': $code $(cat "$work/err")"
+    done
+    only "$work" out err code x.tasm x.bin xdg
+    # Numbers out of range are refused by name, quoting the user's text cut short.
+    local long_number
+    long_number=$(printf '9%.0s' {1..300})
+    local numbers=("vexlit-capture -o $work/n.png --time" "vexlit-preview --time"
+        "vexlit-synth --type 1 --note 60 -o $work/n.wav --seconds" "vexlit-turtle run $work/x.tasm --seed 1 --time"
+        "vexlit-audio render -o $work/n.wav --workers" "vexlit-turtle run $work/x.tasm --time 1 --seed")
+    for call in "${numbers[@]}"; do
+        for number in 1e308 "$long_number" -1e308 nan inf 0x1p4 " 1" 1e; do
+            run $(tool ${call%% *}) ${call#* } "$number"
+            [ $code -eq 2 ] && [ "$(head -1 "$work/err" | wc -c)" -lt 200 ] || fail "'$call ${number:0:20}': $code $(head -c 300 "$work/err")"
+            [ "$number" = 1e308 ] && { grep -qF "'1e308'" "$work/err" || fail "'$call 1e308' did not quote it: $(head -1 "$work/err")"; }
+        done
+    done
+    only "$work" out err code x.tasm x.bin xdg
+    # "--" ends the options: a file whose name starts with "-" is read, and --help after it is a name.
+    cp "$work/x.tasm" "$work/-x.tasm" && cp "$data_build/song.bin" "$work/-song.bin"
+    cp "$data_src/song/vexlit.song" "$work/-s.song"
+    local ends=("vexlit-turtle asm -- -x.tasm" "vexlit-turtle dis -- -x.bin" "vexlit-turtle run --time 1 --seed 1 -- -x.tasm"
+        "vexlit-audio check -- -song.bin" "vexlit-song figures -- -s.song" "vexlit-audio render -o -r.wav --"
+        "vexlit-synth --type 1 --note 60 --seconds 0.1 -o -r.wav --")
+    for call in "${ends[@]}"; do
+        (cd "$work" && run $(tool ${call%% *}) ${call#* } && echo $code >"$work/code")
+        [ "$(cat "$work/code")" -eq 0 ] || fail "'$call': $(cat "$work/code") $(cat "$work/err")"
+    done
+    [ -s "$work/-x.bin" ] && [ -s "$work/-r.wav" ] || fail "-- did not end the options"
+    run "$(tool vexlit-turtle)" asm -- --help
+    [ $code -eq 1 ] && grep -qF 'cannot read --help' "$work/err" || fail "asm -- --help: $code $(cat "$work/out")"
+    # What a diagnostic echoes of its input shows its control bytes escaped.
+    printf '\x1b]0;X\x07 \x9b\n' >"$work/e.tasm"
+    printf 'song tempo \xc2\x9b\x1b[2J rate 44100 length 10\n' >"$work/e.song"
+    escaped() {
+        grep -q '\\x1b' "$work/err" || fail "$1 did not show the escape: $(cat -v "$work/err")"
+        LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f\x9b]' "$work/err" && fail "$1 echoed a control byte: $(cat -v "$work/err")"
+    }
+    run "$(tool vexlit-turtle)" asm "$work/e.tasm" -o "$work/e.bin"
+    escaped "asm of a source holding ESC"
+    run "$(tool vexlit-song)" figures "$work/e.song"
+    escaped "a song source holding ESC and C1"
+    run "$(tool vexlit-audio)" $'\x1b[2J'
+    escaped "a command holding ESC"
+    run "$(tool vexlit-audio)" check "$work/"$'\x1b[2J\nx'
+    escaped "a file name holding ESC and a newline"
+    [ "$(grep -c '' "$work/err")" -eq 1 ] || fail "a file name holding a newline broke the message's line"
+    run "$(tool vexlit-synth)" --type 1 --note $'\x07\x1b[H'
+    escaped "a note holding BEL and ESC"
+    # The capture's output name says what it holds.
+    for call in "--time 1 -o $work/c.mp4" "--from 0 --to 1 --fps 2 -o $work/c.png" "--sheet --step 10 -o $work/c.mp4"; do
+        run "$(tool vexlit-capture)" $call
+        [ $code -eq 2 ] && grep -q '^vexlit-capture: an\? [a-z]* is written as \.' "$work/err" || fail "capture $call: $code $(cat "$work/err")"
+    done
+    # A program folder that is not one is refused before any window opens.
+    for folder in "$work/none" "$work/x.tasm"; do
+        run timeout 20 "$(tool vexlit-preview)" --programs "$folder"
+        [ $code -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^vexlit-preview: cannot read the program folder $folder: " "$work/err" ||
+            fail "the preview with --programs $folder: $code $(cat "$work/err")"
+    done
     run "$(tool vexlit-audio)" check "$work/missing.bin"
     [ $code -eq 1 ] && [ "$(cat "$work/err")" = "vexlit-audio: cannot read $work/missing.bin: No such file or directory" ] ||
         fail "a missing song: $code $(cat "$work/err")"
@@ -156,6 +230,15 @@ writers_part() {
         write_to "$call" "$d/private"
         [ $code -eq 0 ] && [ "$(stat -c %a "$d/private")" = 600 ] && cmp -s "$d/plain" "$d/private" ||
             fail "'$call' over a private file: $code $(stat -c %a "$d/private")"
+        # A set-id file loses the bits: the new file belongs to whoever ran the writer (as root,
+        # not to the user who owned the old one).
+        echo old >"$d/setid"
+        # chown before chmod: a change of owner clears the bits.
+        [ "$(id -u)" -eq 0 ] && chown nobody "$d/setid"
+        chmod 6755 "$d/setid" && [ "$(stat -c %a "$d/setid")" = 6755 ] || fail "cannot make a set-id file"
+        write_to "$call" "$d/setid"
+        [ $code -eq 0 ] && [ "$(stat -c %a "$d/setid")" = 755 ] && [ "$(stat -c %u "$d/setid")" = "$(id -u)" ] ||
+            fail "'$call' over a set-id file: $code mode $(stat -c %a "$d/setid") $(cat "$work/err")"
         # Standard output, a FIFO and a character device are written straight through.
         write_to "$call" -
         cmp -s "$d/plain" "$work/out" || fail "'$call' to standard output differs"
@@ -181,7 +264,7 @@ writers_part() {
         refused "$d/folder" "Is a directory"
         write_to "$call" "$d/none/x"
         refused "$d/none/x" "No such file or directory"
-        only "$d" plain link elsewhere private fifo from-fifo stdout from-pipe dangling folder
+        only "$d" plain link elsewhere private setid fifo from-fifo stdout from-pipe dangling folder
         if [ -n "$readonly" ]; then
             write_to "$call" "$readonly/x"
             [ "$(id -u)" -eq 0 ] && refused "$readonly/x" "Read-only file system" ||
@@ -210,8 +293,11 @@ writers_part() {
             fail "render onto a full disk: $code $(cat "$work/err")"
         only "$full" filler
     fi
-    # Interrupted mid-render: the signal ends the tool as it would have, and nothing is left.
-    for signal in INT TERM; do
+    # Interrupted mid-render by any signal that ends a tool (a closed terminal and quit too):
+    # the signal ends the tool as it would have, and nothing is left. The video's temporary
+    # files are the capture test's (tests/capture).
+    ulimit -c 0
+    for signal in INT TERM HUP QUIT; do
         rm -rf "$work/w" && mkdir "$work/w"
         # Job control, so that the background job does not start with SIGINT ignored.
         set -m
@@ -253,8 +339,30 @@ readers() {
             fail "'$call' on /dev/zero: $code $(cat "$work/err")"
     done
     only "$work" in.tasm in.bin kick.wav kick.blk out err
-    # The song through a FIFO and through standard input, each opened once.
+    # A file named inside another input must be a file: an included FIFO is refused, not waited on.
+    mkfifo "$work/inc.tasm"
+    printf '.include inc.tasm\nEND\n' >"$work/main.tasm"
+    run timeout 20 "$(tool vexlit-turtle)" asm "$work/main.tasm" -o "$work/main.bin"
+    [ $code -eq 1 ] && grep -qF "cannot read $work/inc.tasm: it is not a regular file" "$work/err" ||
+        fail "an included FIFO: $code $(cat "$work/err")"
+    rm "$work/inc.tasm" "$work/main.tasm"
+    # A song whose length, rate and tracks cost too much is refused before any work, by every
+    # reader of songs: the built-in song's header with an hour, or 1000 s at 192 kHz.
     local song=$data_build/song.bin
+    cp "$song" "$work/hour.bin" && cp "$song" "$work/fast.bin"
+    printf '\x00\x00\x00\x00\x00\x20\xac\x40' | dd of="$work/hour.bin" bs=1 seek=8 conv=notrunc status=none
+    printf '\x00\xee\x02\x00\x00\x00\x00\x00\x00\x40\x8f\x40' | dd of="$work/fast.bin" bs=1 seek=4 conv=notrunc status=none
+    for costly in hour fast; do
+        for call in "check $work/$costly.bin" "dump --song $work/$costly.bin" "render --song $work/$costly.bin -o $work/r.wav" \
+            "report --song $work/$costly.bin --docs $work"; do
+            run timeout 20 "$(tool vexlit-audio)" $call
+            [ $code -eq 1 ] && [ "$(grep -c '' "$work/err")" -eq 1 ] &&
+                grep -q "track count: its length times its rate and tracks passes 250 million track-frames" "$work/err" ||
+                fail "'$call': $code $(cat "$work/err")"
+        done
+    done
+    rm "$work/hour.bin" "$work/fast.bin"
+    # The song through a FIFO and through standard input, each opened once.
     mkfifo "$work/fifo"
     cat "$song" >"$work/fifo" &
     run timeout 60 "$(tool vexlit-audio)" check "$work/fifo"

@@ -78,14 +78,14 @@ class PlainHandler(serve.PageHandler):
         super().do_GET()
 
     def end_headers(self):
-        http.server.SimpleHTTPRequestHandler.end_headers(self)
+        http.server.BaseHTTPRequestHandler.end_headers(self)
 
 
 def start_server(root, isolated, on_report=None):
     if isolated:
         server = serve.make_server(root, 0, on_report)
     else:
-        handler = functools.partial(PlainHandler, directory=root, on_report=on_report)
+        handler = functools.partial(PlainHandler, root=root, on_report=on_report)
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         server.requested = []
     threading.Thread(target=server.serve_forever, daemon=True).start()

@@ -9,9 +9,9 @@
 #   --flags       --window 640x360 --no-sound starts the show at once, with no dialog, in a
 #                 window 640 pixels wide showing the show; Escape ends it with code 0. At
 #                 640x480 the picture sits between black bars, and fills the window with
-#                 --aspect 16:9. --version
-#                 and a bad flag show their text in a box titled "vexlit" (and on the standard
-#                 handles the test redirected); closing it ends with 0 and 2.
+#                 --aspect 16:9. --version, --help and a bad flag show their text in a box
+#                 titled "vexlit" (and on the standard handles the test redirected); closing it
+#                 ends with 0, 0 and 2.
 #   --to-the-end  Enter starts the show with sound, which plays out by itself: the sink's
 #                 recording is the offline render of the song, screenshots at a few times match
 #                 the offline capture of those times, and it exits with code 0 at about 155 s.
@@ -250,7 +250,8 @@ case "$mode" in
         done
 
         # Text for the user: a box titled "vexlit", which Enter closes.
-        for case in "--version|0|vexlit $version" "--bogus|2|vexlit: unknown flag '--bogus'"; do
+        for case in "--version|0|vexlit $version" "--bogus|2|vexlit: unknown flag '--bogus'" \
+            "--help|0|usage: vexlit [--window WxH | --fullscreen] [--display N]"; do
             IFS='|' read -r flag code line <<<"$case"
             wine "$exe" "$flag" >"$work/out.log" 2>"$work/err.log" &
             show_pid=$!
@@ -273,7 +274,7 @@ case "$mode" in
             [ "$(head -n1 "$stream" | tr -d '\r')" = "$line" ] || fail "$flag: printed '$(head -n1 "$stream")'"
         done
         echo "wine show test: --window 640x360 --no-sound opens a $size window with no dialog, Escape ends it" \
-            "with code 0; 640x480 letterboxes, --aspect 16:9 fills it; --version and a bad flag show their text in a box and end with 0 and 2"
+            "with code 0; 640x480 letterboxes, --aspect 16:9 fills it; --version, --help and a bad flag show their text in a box and end with 0, 0 and 2"
         ;;
     --to-the-end | --server-ends)
         # The sink is recorded only where the song plays whole, to be followed against the render.

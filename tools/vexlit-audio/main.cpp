@@ -9,13 +9,12 @@
 // Without --song the built-in song plays, loaded as the show loads it; a file ("-" for
 // standard input) goes through the validating load and is refused, with the byte offset and
 // the reason, if broken.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "command_line/command_line.h"
+#include "command_line/user_text.h"
 #include "data/song.h"
 #include "file_io/output_file.h"
 #include "offline_render/song_render.h"
@@ -39,12 +38,14 @@ struct Options {
     int workers = 3;
 };
 
-// Options after the command; false with the reason for anything not allowed there.
+// Options after the command; false with the reason for anything not allowed there. A "--"
+// may end them; these commands take no file name after it.
 bool parseOptions(const std::vector<std::string>& args, const std::string& allowed, Options* o, std::string* error) {
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& option = args[i];
-        if (allowed.find(" " + option + " ") == std::string::npos) {
-            *error = "'" + option + "' is not an option of '" + args[0] + "'";
+        if (option == "--" && i + 1 == args.size()) break;
+        if (option == "--" || allowed.find(" " + option + " ") == std::string::npos) {
+            *error = command_line::quoted(option) + " is not an option of " + command_line::quoted(args[0]);
             return false;
         }
         if (i + 1 >= args.size()) {
@@ -52,6 +53,10 @@ bool parseOptions(const std::vector<std::string>& args, const std::string& allow
             return false;
         }
         const std::string& value = args[++i];
+        if (value.empty()) {
+            *error = option + " wants a name, not an empty one";
+            return false;
+        }
         if (option == "--song")
             o->song = value;
         else if (option == "-o" || option == "--out")
@@ -59,11 +64,9 @@ bool parseOptions(const std::vector<std::string>& args, const std::string& allow
         else if (option == "--docs")
             o->docs = value;
         else if (option == "--workers") {
-            char* end = nullptr;
-            errno = 0;
-            const long n = std::strtol(value.c_str(), &end, 10);
-            if (errno != 0 || *end != '\0' || n < 1 || n > 16) {
-                *error = "--workers wants a count from 1 to 16, not '" + value + "'";
+            int64_t n = 0;
+            if (!command_line::parseWhole(value, 1, 16, n)) {
+                *error = "--workers wants a count from 1 to 16, not " + command_line::quoted(value);
                 return false;
             }
             o->workers = static_cast<int>(n);
@@ -108,8 +111,8 @@ int check(const std::string& path) {
     std::printf(
         "%s: a valid song of %zu bytes: %.1f s at %d bpm and %d Hz, %d devices, %d patterns (%lld events), "
         "%d tracks\n",
-        path.c_str(), loaded.bytes.size(), s.lengthSeconds(), s.tempo(), s.sampleRate(), s.deviceCount, s.patternCount,
-        static_cast<long long>(events), s.trackCount);
+        command_line::printable(path).c_str(), loaded.bytes.size(), s.lengthSeconds(), s.tempo(), s.sampleRate(),
+        s.deviceCount, s.patternCount, static_cast<long long>(events), s.trackCount);
     return 0;
 }
 
@@ -123,23 +126,25 @@ int exportSong(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (command_line::answered(kTool, argc, argv)) return 0;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    for (const std::string& arg : args)
-        if (command_line::answered(kTool, arg)) return 0;
     if (args.empty()) return command_line::usageError(kTool, "no command given");
     Options o;
     std::string error;
     const std::string& command = args[0];
     if (command == "check") {
-        if (args.size() != 2) return command_line::usageError(kTool, "check wants one song file");
-        return check(args[1]);
+        const size_t file = args.size() == 3 && args[1] == "--" ? 2 : 1;
+        if (args.size() != file + 1 || (file == 1 && args[1] == "--"))
+            return command_line::usageError(kTool, "check wants one song file");
+        if (args[file].empty()) return command_line::usageError(kTool, "check wants a file name, not an empty one");
+        return check(args[file]);
     }
     const char* allowed = command == "render"   ? " --song --workers -o --out "
                           : command == "dump"   ? " --song "
                           : command == "export" ? " -o --out "
                           : command == "report" ? " --song --workers --docs "
                                                 : nullptr;
-    if (allowed == nullptr) return command_line::usageError(kTool, "unknown command '" + command + "'");
+    if (allowed == nullptr) return command_line::usageError(kTool, "unknown command " + command_line::quoted(command));
     if (!parseOptions(args, allowed, &o, &error)) return command_line::usageError(kTool, error);
     if (command == "render") return render(o);
     if (command == "dump") return dump(o);

@@ -9,6 +9,7 @@
 // whatever happens.
 #include <signal.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "capture/show_capture.h"
 #include "child_process/child_process.h"
 #include "command_line/command_line.h"
+#include "command_line/user_text.h"
 #include "file_io/cleanup.h"
 #include "file_io/output_file.h"
 #include "offline_render/progress.h"
@@ -55,18 +57,34 @@ constexpr command_line::Tool kTool{
 
 [[noreturn]] void usageError(const std::string& message) { std::exit(command_line::usageError(kTool, message)); }
 
+// Every number is a time, a rate, a step or a row: none is negative or beyond a day, and the
+// bound keeps every later message short.
+constexpr double kMaxNumber = 86400.0;
+
 double parseNumber(const std::string& option, const char* text) {
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(value))
-        usageError(option + " wants a number, not '" + text + "'");
+    double value = 0.0;
+    if (!command_line::parseNumber(text, 0.0, kMaxNumber, value))
+        usageError(option + " wants a number from 0 to 86400, not " + command_line::quoted(text));
     return value;
+}
+
+// The file name's extension, lower-cased ("" for none).
+std::string extensionOf(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
 }
 
 Options parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--") {
+            if (i + 1 < argc) usageError("no file names are taken, not " + command_line::quoted(argv[i + 1]));
+            break;
+        }
         auto value = [&]() -> const char* {
             if (i + 1 >= argc) usageError(option + " needs a value");
             return argv[++i];
@@ -77,7 +95,7 @@ Options parse(int argc, char** argv) {
             char trailing = 0;
             if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &trailing) != 2 || w == 0 || h == 0 || w > 8192 ||
                 h > 8192)
-                usageError("--size wants WIDTHxHEIGHT between 1x1 and 8192x8192, not '" + text + "'");
+                usageError("--size wants WIDTHxHEIGHT between 1x1 and 8192x8192, not " + command_line::quoted(text));
             options.width = w;
             options.height = h;
         } else if (option == "--aspect") {
@@ -109,13 +127,20 @@ Options parse(int argc, char** argv) {
             options.rows.push_back(static_cast<uint32_t>(row));
         } else if (option == "-o" || option == "--out") {
             options.out = value();
+            if (options.out.empty()) usageError(option + " wants a file name, not an empty one");
         } else {
-            usageError("unknown option '" + option + "'");
+            usageError("unknown option " + command_line::quoted(option));
         }
     }
     if (options.out.empty()) usageError("-o FILE is required");
     const int modes = (options.time ? 1 : 0) + (options.sheet ? 1 : 0) + (options.fps ? 1 : 0);
     if (modes != 1) usageError("choose one of --time T, --sheet --step S, or --from A --to B --fps F");
+    // The format follows the mode; a name that says otherwise would mislead whoever opens it.
+    const char* wanted = options.fps ? "mp4" : "png";
+    const std::string extension = extensionOf(options.out);
+    if (options.out != "-" && !extension.empty() && extension != wanted)
+        usageError(std::string(options.fps ? "a video" : "an image") + " is written as ." + wanted + ", not as " +
+                   command_line::quoted(options.out));
     // The encoder's 4:2:0 chroma covers two by two pixels.
     if (options.fps && (options.width % 2 != 0 || options.height % 2 != 0))
         usageError("a video wants an even width and height, not --size " + std::to_string(options.width) + "x" +
@@ -124,9 +149,12 @@ Options parse(int argc, char** argv) {
 }
 
 void checkTime(const char* what, double t, float endTime) {
-    if (t < 0 || t > endTime)
-        usageError(std::string(what) + " " + std::to_string(t) + " lies outside the show (0 to " +
-                   std::to_string(endTime) + " s)");
+    if (t < 0 || t > endTime) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s %.9g lies outside the show (0 to %.9g s)", what, t,
+                      static_cast<double>(endTime));
+        usageError(text);
+    }
 }
 
 std::string framesSummary(const char* what, size_t frames, double seconds) {
@@ -283,8 +311,7 @@ bool video(ShowCapture& capture, const Options& options, const file_io::OutputPl
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (command_line::answered(kTool, argv[i])) return 0;
+    if (command_line::answered(kTool, argc, argv)) return 0;
     if (argc < 2) usageError("no options given");
     // A pipe whose reader stopped shows as an error on the write, reported with the reason.
     signal(SIGPIPE, SIG_IGN);

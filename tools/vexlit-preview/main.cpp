@@ -7,16 +7,20 @@
 // show time, bar, beat and active rows, and the error of every broken source until it is fixed.
 // Reports also go to stderr.
 #include <SDL.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "command_line/command_line.h"
+#include "command_line/user_text.h"
 #include "platform/displays.h"
 #include "platform/window.h"
 #include "preview/preview_music.h"
@@ -50,11 +54,13 @@ constexpr command_line::Tool kTool{
 
 [[noreturn]] void usageError(const std::string& message) { std::exit(command_line::usageError(kTool, message)); }
 
-double parseNumber(const std::string& option, const std::string& text) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value))
-        usageError(option + " wants a number, not '" + text + "'");
+double parseNumber(const std::string& option, const std::string& text, double low, double high) {
+    double value = 0.0;
+    if (!command_line::parseNumber(text, low, high, value)) {
+        char range[64];
+        std::snprintf(range, sizeof range, " wants a number from %.9g to %.9g, not ", low, high);
+        usageError(option + range + command_line::quoted(text));
+    }
     return value;
 }
 
@@ -63,10 +69,10 @@ std::vector<uint32_t> parseRows(const std::string& text) {
     std::stringstream list(text);
     std::string item;
     while (std::getline(list, item, ',')) {
-        const double row = parseNumber("--rows", item);
-        if (row < 0 || row >= kShowEntryCount || row != std::floor(row))
-            usageError("--rows wants table rows from 0 to " + std::to_string(kShowEntryCount - 1) + ", not '" + item +
-                       "'");
+        int64_t row = 0;
+        if (!command_line::parseWhole(item, 0, kShowEntryCount - 1, row))
+            usageError("--rows wants table rows from 0 to " + std::to_string(kShowEntryCount - 1) + ", not " +
+                       command_line::quoted(item));
         rows.push_back(static_cast<uint32_t>(row));
     }
     if (rows.empty()) usageError("--rows wants a list such as 12,13");
@@ -75,17 +81,19 @@ std::vector<uint32_t> parseRows(const std::string& text) {
 
 Options parse(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i)
-        if (command_line::answered(kTool, argv[i])) std::exit(0);
+    if (command_line::answered(kTool, argc, argv)) std::exit(0);
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--") {
+            if (i + 1 < argc) usageError("no file names are taken, not " + command_line::quoted(argv[i + 1]));
+            break;
+        }
         auto value = [&]() -> std::string {
             if (i + 1 >= argc) usageError(option + " needs a value");
             return argv[++i];
         };
         if (option == "--time") {
-            options.time = static_cast<float>(parseNumber(option, value()));
-            if (options.time < 0) usageError("--time wants a show time of 0 or more");
+            options.time = static_cast<float>(parseNumber(option, value(), 0.0, 86400.0));
         } else if (option == "--rows") {
             options.rows = parseRows(value());
         } else if (option == "--size") {
@@ -94,19 +102,21 @@ Options parse(int argc, char** argv) {
             char trailing = 0;
             if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &trailing) != 2 || w < 16 || h < 16 || w > 8192 ||
                 h > 8192)
-                usageError("--size wants WIDTHxHEIGHT between 16x16 and 8192x8192, not '" + text + "'");
+                usageError("--size wants WIDTHxHEIGHT between 16x16 and 8192x8192, not " + command_line::quoted(text));
             options.width = w;
             options.height = h;
         } else if (option == "--budget") {
-            const double budget = parseNumber(option, value());
-            if (budget < 1 || budget != std::floor(budget)) usageError("--budget wants a whole number of instructions");
-            options.budget = static_cast<uint64_t>(budget);
+            uint64_t budget = 0;
+            if (!command_line::parseUnsigned(value(), UINT64_MAX - 1, budget) || budget == 0)
+                usageError("--budget wants a whole number of instructions, at least 1");
+            options.budget = budget;
         } else if (option == "--programs") {
             options.programs = value();
+            if (options.programs.empty()) usageError("--programs wants a folder, not an empty name");
         } else if (option == "--mute") {
             options.music = false;
         } else {
-            usageError("unknown option '" + option + "'");
+            usageError("unknown option " + command_line::quoted(option));
         }
     }
     return options;
@@ -156,7 +166,7 @@ std::string titleFor(float t, const std::vector<LiveRow>& rows, const preview::T
         title += loop;
     }
     if (!problems.empty()) {
-        title += "  ERROR " + problems.front();
+        title += "  ERROR " + command_line::printable(problems.front());
         if (problems.size() > 1) title += " (and " + std::to_string(problems.size() - 1) + " more broken)";
     } else if (!note.empty()) {
         title += "  ERROR " + note;
@@ -181,6 +191,11 @@ bool keyFor(SDL_Keycode key, preview::TransportKey* out) {
 
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
+    // The sources are read from here for as long as the preview runs.
+    struct stat folder {};
+    if (stat(options.programs.c_str(), &folder) != 0)
+        die("cannot read the program folder " + options.programs + ": " + std::strerror(errno));
+    if (!S_ISDIR(folder.st_mode)) die("cannot read the program folder " + options.programs + ": it is not a folder");
 
     std::vector<ShowEntry> table;
     std::vector<uint32_t> rowNumbers;
@@ -224,7 +239,7 @@ int main(int argc, char** argv) {
         if (!file.empty()) reloader.watch(file, &row.item->entry);
     }
     std::fprintf(stderr, "vexlit-preview: watching %zu program sources in %s\n", reloader.watchedCount(),
-                 options.programs.c_str());
+                 command_line::printable(options.programs).c_str());
 
     // The transport spans the whole show even when only some rows are drawn.
     float showEnd = 0.0f;
@@ -252,7 +267,7 @@ int main(int argc, char** argv) {
         if (now - lastPoll >= std::chrono::milliseconds(250)) {
             lastPoll = now;
             for (const preview::ReloadReport& report : reloader.poll()) {
-                std::fprintf(stderr, "%s\n", report.text.c_str());
+                std::fprintf(stderr, "%s\n", command_line::printable(report.text).c_str());
                 if (!report.error) cutOff.clear();
             }
         }

@@ -11,15 +11,13 @@
 // or else the sampler's default as it reads back. decode writes the sample as the sampler
 // expands it: the decoder's 16-bit values at the record's rate. info prints the block's
 // lengths, its record and its parameters, one per line.
-#include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "command_line/command_line.h"
+#include "command_line/user_text.h"
 #include "file_io/input_file.h"
 #include "file_io/output_file.h"
 #include "runtime/little_endian.h"
@@ -46,7 +44,7 @@ int fail(const std::string& message) { return command_line::failure(kTool, messa
 bool parseSet(const std::string& text, int* index, float* value, std::string& error) {
     const size_t equals = text.find('=');
     if (equals == std::string::npos) {
-        error = "--set takes NAME=VALUE, not '" + text + "'";
+        error = "--set takes NAME=VALUE, not " + command_line::quoted(text);
         return false;
     }
     const std::string name = text.substr(0, equals);
@@ -54,20 +52,16 @@ bool parseSet(const std::string& text, int* index, float* value, std::string& er
     *index = -1;
     for (int i = 0; i < Sampler::kParameterCount; ++i)
         if (name == Sampler::kParameterNames[i]) *index = i;
-    if (*index < 0 && !name.empty()) {
-        char* end = nullptr;
-        const long n = std::strtol(name.c_str(), &end, 10);
-        if (*end == '\0' && n >= 0 && n < Sampler::kParameterCount) *index = static_cast<int>(n);
-    }
+    int64_t n = 0;
+    if (*index < 0 && command_line::parseWhole(name, 0, Sampler::kParameterCount - 1, n)) *index = static_cast<int>(n);
     if (*index < 0) {
-        error = "unknown sampler parameter '" + name + "' (see vexlit-sample info or vexlit-synth --type 12 --list)";
+        error = "unknown sampler parameter " + command_line::quoted(name) +
+                " (see vexlit-sample info or vexlit-synth --type 12 --list)";
         return false;
     }
-    char* end = nullptr;
-    errno = 0;
-    const double v = valueText.empty() ? NAN : std::strtod(valueText.c_str(), &end);
-    if (valueText.empty() || errno != 0 || *end != '\0' || !(v >= 0.0 && v <= 1.0)) {
-        error = "value of " + name + " must be a number from 0 to 1, not '" + valueText + "'";
+    double v = 0.0;
+    if (!command_line::parseNumber(valueText, 0.0, 1.0, v)) {
+        error = "value of " + name + " must be a number from 0 to 1, not " + command_line::quoted(valueText);
         return false;
     }
     *value = static_cast<float>(v);
@@ -167,34 +161,44 @@ int info(const std::string& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (command_line::answered(kTool, argv[i])) return 0;
+    if (command_line::answered(kTool, argc, argv)) return 0;
     auto usageError = [](const std::string& message) { return command_line::usageError(kTool, message); };
     if (argc < 2) return usageError("a command is required");
     const std::string command = argv[1];
     std::string in, out;
+    bool haveIn = false, haveOut = false, options = true;
     std::vector<std::string> sets;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "-o" || arg == "--out" || arg == "--set") {
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && (arg == "-o" || arg == "--out" || arg == "--set")) {
             if (i + 1 >= argc) return usageError(arg + " needs a value");
-            (arg == "--set" ? sets.emplace_back() : out) = argv[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usageError("unknown option '" + arg + "'");
-        } else if (in.empty()) {
+            if (arg == "--set") {
+                sets.emplace_back(argv[++i]);
+                continue;
+            }
+            out = argv[++i];
+            if (out.empty()) return usageError(arg + " wants a file name, not an empty one");
+            haveOut = true;
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            return usageError("unknown option " + command_line::quoted(arg));
+        } else if (!haveIn) {
+            if (arg.empty()) return usageError("the input file name is empty");
             in = arg;
+            haveIn = true;
         } else {
-            return usageError("one input file only, not also '" + arg + "'");
+            return usageError("one input file only, not also " + command_line::quoted(arg));
         }
     }
     if (command != "encode" && command != "decode" && command != "info")
-        return usageError("unknown command '" + command + "'");
-    if (in.empty()) return usageError(command + " needs an input file");
+        return usageError("unknown command " + command_line::quoted(command));
+    if (!haveIn) return usageError(command + " needs an input file");
     if (command == "info") {
-        if (!out.empty() || !sets.empty()) return usageError("info takes only the block file");
+        if (haveOut || !sets.empty()) return usageError("info takes only the block file");
         return info(in);
     }
-    if (out.empty()) return usageError(command + " needs -o OUTPUT");
+    if (!haveOut) return usageError(command + " needs -o OUTPUT");
     if (command == "decode") {
         if (!sets.empty()) return usageError("decode takes no --set");
         return decode(in, out);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command_line/command_line.h"
+#include "command_line/user_text.h"
 #include "file_io/output_file.h"
 #include "recipes.h"
 #include "wav_io/wav_file.h"
@@ -31,9 +32,10 @@ std::vector<int16_t> toPcm(const std::vector<double>& samples) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    for (const std::string& arg : args)
-        if (command_line::answered(kTool, arg)) return 0;
+    if (command_line::answered(kTool, argc, argv)) return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // "--" ends the options; no file name may follow it.
+    if (!args.empty() && args.back() == "--") args.pop_back();
     if (args.size() == 1 && args[0] == "--list") {
         for (const SampleRecipe& r : sampleRecipes())
             std::printf("%-8.*s %.*s\n", static_cast<int>(r.name.size()), r.name.data(),
@@ -42,7 +44,9 @@ int main(int argc, char** argv) {
     }
     if (args.empty()) return command_line::usageError(kTool, "no options given");
     if (args.size() != 2 || (args[0] != "-o" && args[0] != "--out" && args[0] != "--out-dir"))
-        return command_line::usageError(kTool, "unexpected '" + args[0] + "'");
+        return command_line::usageError(kTool, "unexpected " + command_line::quoted(args[0]));
+    // An empty folder would put the files at the root, "/kick.wav".
+    if (args[1].empty()) return command_line::usageError(kTool, args[0] + " wants a folder, not an empty name");
     // Every file is checked before the first is rendered, so a bad folder costs no work.
     std::string error;
     for (const SampleRecipe& r : sampleRecipes())

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command_line/command_line.h"
+#include "command_line/user_text.h"
 #include "file_io/input_file.h"
 #include "file_io/output_file.h"
 #include "song_source/song_compile.h"
@@ -63,28 +64,34 @@ int build(const std::string& path, const std::string& blockDir, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (command_line::answered(kTool, argc, argv)) return 0;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    for (const std::string& arg : args)
-        if (command_line::answered(kTool, arg)) return 0;
     if (args.empty()) return command_line::usageError(kTool, "no command given");
     if (args[0] == "figures") {
-        if (args.size() != 2) return command_line::usageError(kTool, "figures wants one song source");
-        return figures(args[1]);
+        const size_t file = args.size() == 3 && args[1] == "--" ? 2 : 1;
+        if (args.size() != file + 1 || args[file].empty() || (file == 1 && args[1] == "--"))
+            return command_line::usageError(kTool, "figures wants one song source");
+        return figures(args[file]);
     }
-    if (args[0] != "build") return command_line::usageError(kTool, "unknown command '" + args[0] + "'");
+    if (args[0] != "build") return command_line::usageError(kTool, "unknown command " + command_line::quoted(args[0]));
     std::string source, blocks, out;
+    bool options = true;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue = arg == "--blocks" || arg == "-o" || arg == "--out";
+        const bool takesValue = options && (arg == "--blocks" || arg == "-o" || arg == "--out");
         if (takesValue && i + 1 >= args.size()) return command_line::usageError(kTool, arg + " needs a value");
-        if (arg == "--blocks")
+        if (takesValue && args[i + 1].empty())
+            return command_line::usageError(kTool, arg + " wants a name, not an empty one");
+        if (options && arg == "--")
+            options = false;
+        else if (takesValue && arg == "--blocks")
             blocks = args[++i];
-        else if (arg == "-o" || arg == "--out")
+        else if (takesValue)
             out = args[++i];
-        else if ((arg == "-" || arg[0] != '-') && source.empty())
+        else if ((!options || arg == "-" || arg[0] != '-') && source.empty() && !arg.empty())
             source = arg;
         else
-            return command_line::usageError(kTool, "unexpected '" + arg + "'");
+            return command_line::usageError(kTool, "unexpected " + command_line::quoted(arg));
     }
     if (source.empty() || blocks.empty() || out.empty())
         return command_line::usageError(kTool, "build wants SOURCE, --blocks DIR and -o OUT");

@@ -11,16 +11,15 @@
 // is processed in calls of 100 frames and each sample converted as the song's master does.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command_line/command_line.h"
+#include "command_line/user_text.h"
 #include "device_parameters/device_parameters.h"
 #include "file_io/input_file.h"
 #include "file_io/output_file.h"
@@ -46,22 +45,9 @@ constexpr command_line::Tool kTool{
 int fail(const std::string& message) { return command_line::failure(kTool, message); }
 
 bool parseInt(const std::string& text, long low, long high, long* out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-    *out = v;
-    return true;
-}
-
-bool parseNumber(const std::string& text, double* out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
-    *out = v;
+    int64_t value = 0;
+    if (!command_line::parseWhole(text, low, high, value)) return false;
+    *out = static_cast<long>(value);
     return true;
 }
 
@@ -81,6 +67,10 @@ struct Options {
 std::string parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--") {
+            if (i + 1 < argc) return "no file names are taken, not " + command_line::quoted(argv[i + 1]);
+            break;
+        }
         if (arg == "--list") {
             o->list = true;
             continue;
@@ -88,28 +78,31 @@ std::string parse(int argc, char** argv, Options* o) {
         const bool takesValue = arg == "--type" || arg == "--block" || arg == "--set" || arg == "--note" ||
                                 arg == "--velocity" || arg == "--length" || arg == "--seconds" || arg == "--out" ||
                                 arg == "-o";
-        if (!takesValue) return "unknown option '" + arg + "'";
+        if (!takesValue) return "unknown option " + command_line::quoted(arg);
         if (i + 1 >= argc) return arg + " needs a value";
         const std::string value = argv[++i];
+        const std::string shown = command_line::quoted(value);
         long n = 0;
         if (arg == "--type") {
-            if (!parseInt(value, 0, 255, &o->type)) return "--type takes a device type 0..255, not '" + value + "'";
+            if (!parseInt(value, 0, 255, &o->type)) return "--type takes a device type 0..255, not " + shown;
         } else if (arg == "--block") {
+            if (value.empty()) return "--block wants a file name, not an empty one";
             o->block = value;
         } else if (arg == "--set") {
             o->sets.push_back(value);
         } else if (arg == "--note") {
-            if (!parseInt(value, 0, 127, &n)) return "--note takes a note number 0..127, not '" + value + "'";
+            if (!parseInt(value, 0, 127, &n)) return "--note takes a note number 0..127, not " + shown;
             o->notes.push_back(static_cast<int>(n));
         } else if (arg == "--velocity") {
-            if (!parseInt(value, 0, 127, &o->velocity)) return "--velocity takes 0..127, not '" + value + "'";
+            if (!parseInt(value, 0, 127, &o->velocity)) return "--velocity takes 0..127, not " + shown;
         } else if (arg == "--length") {
-            if (!parseNumber(value, &o->length) || o->length < 0.0 || o->length > kMaxSeconds)
-                return "--length takes seconds from 0 to 3600, not '" + value + "'";
+            if (!command_line::parseNumber(value, 0.0, kMaxSeconds, o->length))
+                return "--length takes seconds from 0 to 3600, not " + shown;
         } else if (arg == "--seconds") {
-            if (!parseNumber(value, &o->seconds) || o->seconds <= 0.0 || o->seconds > kMaxSeconds)
-                return "--seconds takes seconds above 0 up to 3600, not '" + value + "'";
+            if (!command_line::parseNumber(value, 0.0, kMaxSeconds, o->seconds) || o->seconds == 0.0)
+                return "--seconds takes seconds above 0 up to 3600, not " + shown;
         } else {
+            if (value.empty()) return arg + " wants a file name, not an empty one";
             o->out = value;
         }
     }
@@ -124,7 +117,7 @@ std::string parse(int argc, char** argv, Options* o) {
 // NAME is a parameter name of the device type or its index.
 std::string applySet(Device* device, int type, const std::string& text) {
     const size_t equals = text.find('=');
-    if (equals == std::string::npos) return "--set takes NAME=VALUE, not '" + text + "'";
+    if (equals == std::string::npos) return "--set takes NAME=VALUE, not " + command_line::quoted(text);
     const std::string name = text.substr(0, equals);
     const std::string valueText = text.substr(equals + 1);
     const std::vector<std::string> names = deviceParameterNames(type);
@@ -132,11 +125,11 @@ std::string applySet(Device* device, int type, const std::string& text) {
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) index = static_cast<long>(i);
     if (index < 0 && !parseInt(name, 0, device->parameterCount() - 1, &index))
-        return "unknown parameter '" + name + "' for device type " + std::to_string(type) + " (see --type " +
-               std::to_string(type) + " --list)";
+        return "unknown parameter " + command_line::quoted(name) + " for device type " + std::to_string(type) +
+               " (see --type " + std::to_string(type) + " --list)";
     double value = 0.0;
-    if (!parseNumber(valueText, &value) || value < 0.0 || value > 1.0)
-        return "value of " + name + " must be a number from 0 to 1, not '" + valueText + "'";
+    if (!command_line::parseNumber(valueText, 0.0, 1.0, value))
+        return "value of " + name + " must be a number from 0 to 1, not " + command_line::quoted(valueText);
     device->setParameter(static_cast<int>(index), static_cast<float>(value));
     return "";
 }
@@ -163,8 +156,7 @@ int16_t toPcm(float sample) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (command_line::answered(kTool, argv[i])) return 0;
+    if (command_line::answered(kTool, argc, argv)) return 0;
     Options o;
     const std::string problem = argc < 2 ? "no options given" : parse(argc, argv, &o);
     if (!problem.empty()) return command_line::usageError(kTool, problem);

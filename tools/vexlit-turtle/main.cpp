@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "command_line/command_line.h"
+#include "command_line/user_text.h"
 #include "file_io/input_file.h"
 #include "file_io/output_file.h"
 #include "run_command.h"
@@ -26,21 +27,31 @@ constexpr command_line::Tool kTool{
 
 int fail(const std::string& message) { return command_line::failure(kTool, message); }
 
-// Reads "FILE [-o OUT]"; false with the reason on anything else.
+// Reads "FILE [-o OUT]"; false with the reason on anything else. An empty -o is refused
+// rather than taken for the default name.
 bool parseInOut(int argc, char** argv, std::string& in, std::string& out, std::string& error) {
+    bool haveIn = false, haveOut = false, options = true;
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if ((arg == "-o" || arg == "--out") && i + 1 < argc && out.empty()) {
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && (arg == "-o" || arg == "--out") && i + 1 < argc && !haveOut) {
             out = argv[++i];
-        } else if ((arg == "-" || !arg.starts_with("-")) && in.empty()) {
+            haveOut = true;
+            if (out.empty()) {
+                error = std::string(arg) + " wants a file name, not an empty one";
+                return false;
+            }
+        } else if ((!options || arg == "-" || !arg.starts_with("-")) && !haveIn) {
             in = argv[i];
+            haveIn = true;
         } else {
-            error = "unexpected '" + std::string(arg) + "'";
+            error = "unexpected " + command_line::quoted(arg);
             return false;
         }
     }
-    if (in.empty()) error = "no input file given";
-    return !in.empty();
+    if (!haveIn || in.empty()) error = haveIn ? "the input file name is empty" : "no input file given";
+    return error.empty();
 }
 
 int assembleCommand(int argc, char** argv) {
@@ -57,10 +68,12 @@ int assembleCommand(int argc, char** argv) {
     const turtle_asm::Assembly assembly = turtle_asm::assembleFile(in, source);
     if (!assembly.ok()) {
         for (size_t i = 0; i < assembly.errors.size() && i < kMaxReportedErrors; ++i) {
-            std::fprintf(stderr, "%s\n", turtle_asm::formatDiagnostic(in, assembly.errors[i]).c_str());
+            const std::string line = turtle_asm::formatDiagnostic(in, assembly.errors[i]);
+            std::fprintf(stderr, "%s\n", command_line::printable(line).c_str());
         }
         if (assembly.errors.size() > kMaxReportedErrors) {
-            std::fprintf(stderr, "%s: %zu more errors\n", in.c_str(), assembly.errors.size() - kMaxReportedErrors);
+            std::fprintf(stderr, "%s: %zu more errors\n", command_line::printable(in).c_str(),
+                         assembly.errors.size() - kMaxReportedErrors);
         }
         return 1;
     }
@@ -83,12 +96,11 @@ int disassembleCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (command_line::answered(kTool, argv[i])) return 0;
+    if (command_line::answered(kTool, argc, argv)) return 0;
     if (argc < 2) return command_line::usageError(kTool, "no command given");
     const std::string_view command = argv[1];
     if (command == "asm") return assembleCommand(argc, argv);
     if (command == "dis") return disassembleCommand(argc, argv);
     if (command == "run") return runCommand(argc - 1, argv + 1, kTool);
-    return command_line::usageError(kTool, "unknown command '" + std::string(command) + "'");
+    return command_line::usageError(kTool, "unknown command " + command_line::quoted(command));
 }

@@ -6,16 +6,16 @@
 #include <unistd.h>
 
 #include <bit>
-#include <cerrno>
+#include <cfloat>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "command_line/user_text.h"
 #include "turtle/bytecode.h"
 #include "turtle/line_builder.h"
 #include "turtle/turtle_vm.h"
@@ -23,53 +23,22 @@
 
 namespace {
 
-std::optional<uint64_t> parseWhole(std::string_view text, uint64_t limit) {
-    int base = 10;
-    if (text.starts_with("0x") || text.starts_with("0X")) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty() || text.size() > 20) return std::nullopt;
-    uint64_t value = 0;
-    for (const char c : text) {
-        uint64_t digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<uint64_t>(c - '0');
-        } else if (base == 16 && c >= 'a' && c <= 'f') {
-            digit = static_cast<uint64_t>(c - 'a' + 10);
-        } else if (base == 16 && c >= 'A' && c <= 'F') {
-            digit = static_cast<uint64_t>(c - 'A' + 10);
-        } else {
-            return std::nullopt;
-        }
-        if (value > (limit - digit) / static_cast<uint64_t>(base)) return std::nullopt;
-        value = value * static_cast<uint64_t>(base) + digit;
-    }
-    return value;
-}
-
 // A decimal float, or `0x` and exactly 8 hex digits giving its bit pattern.
 std::optional<float> parseFloat(const std::string& text) {
     if (text.starts_with("0x") || text.starts_with("0X")) {
-        if (text.size() != 10) return std::nullopt;
-        const std::optional<uint64_t> bits = parseWhole(text, 0xffffffffu);
-        if (!bits) return std::nullopt;
-        return std::bit_cast<float>(static_cast<uint32_t>(*bits));
+        uint64_t bits = 0;
+        if (text.size() != 10 || !command_line::parseUnsigned(text, 0xffffffffu, bits)) return std::nullopt;
+        return std::bit_cast<float>(static_cast<uint32_t>(bits));
     }
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const float value = std::strtof(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || errno == ERANGE) return std::nullopt;
+    float value = 0.0f;
+    if (!command_line::parseNumber(text, -FLT_MAX, FLT_MAX, value)) return std::nullopt;
     return value;
 }
 
-std::optional<int32_t> parseInt32(const std::string& text) {
-    const bool negative = text.starts_with("-");
-    const std::optional<uint64_t> magnitude = parseWhole(
-        negative ? std::string_view(text).substr(1) : std::string_view(text), negative ? 2147483648u : 2147483647u);
-    if (!magnitude) return std::nullopt;
-    return static_cast<int32_t>(negative ? -static_cast<int64_t>(*magnitude) : static_cast<int64_t>(*magnitude));
+std::optional<uint64_t> parseUnsigned(const std::string& text, uint64_t high) {
+    uint64_t value = 0;
+    if (!command_line::parseUnsigned(text, high, value)) return std::nullopt;
+    return value;
 }
 
 struct Options {
@@ -86,14 +55,22 @@ struct Options {
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     bool haveTime = false;
     bool haveSeed = false;
+    bool haveFile = false;
+    bool flags = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (!arg.starts_with("--")) {
-            if (!options.file.empty()) {
-                error = "more than one program given ('" + options.file + "', '" + arg + "')";
+        if (flags && arg == "--") {
+            flags = false;
+            continue;
+        }
+        if (!flags || !arg.starts_with("--")) {
+            if (haveFile) {
+                error = "more than one program given (" + command_line::quoted(options.file) + ", " +
+                        command_line::quoted(arg) + ")";
                 return false;
             }
             options.file = arg;
+            haveFile = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -102,7 +79,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         }
         const std::string value = argv[++i];
         auto bad = [&](const char* expected) {
-            error = "bad value '" + value + "' for " + arg + ": expected " + expected;
+            error = "bad value " + command_line::quoted(value) + " for " + arg + ": expected " + expected;
             return false;
         };
         if (arg == "--time") {
@@ -111,7 +88,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.time = *v;
             haveTime = true;
         } else if (arg == "--seed") {
-            const std::optional<uint64_t> v = parseWhole(value, 0xffffffffu);
+            const std::optional<uint64_t> v = parseUnsigned(value, 0xffffffffu);
             if (!v) return bad("a 32-bit unsigned number, decimal or 0x hex");
             options.seed = static_cast<uint32_t>(*v);
             haveSeed = true;
@@ -120,24 +97,25 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             if (!v) return bad("beats per minute as a decimal or 0x and 8 hex digits of a float's bits");
             options.tempo = *v;
         } else if (arg == "--bpb") {
-            const std::optional<int32_t> v = parseInt32(value);
-            if (!v) return bad("a 32-bit signed whole number of beats per bar");
-            options.beatsPerBar = *v;
+            int64_t v = 0;
+            if (!command_line::parseWhole(value, INT32_MIN, INT32_MAX, v))
+                return bad("a 32-bit signed whole number of beats per bar");
+            options.beatsPerBar = static_cast<int32_t>(v);
         } else if (arg == "--runs") {
-            const std::optional<uint64_t> v = parseWhole(value, UINT64_MAX);
+            const std::optional<uint64_t> v = parseUnsigned(value, UINT64_MAX);
             if (!v || *v == 0) return bad("a whole number of runs, at least 1");
             options.runs = *v;
         } else if (arg == "--budget") {
-            const std::optional<uint64_t> v = parseWhole(value, UINT64_MAX - 1);
+            const std::optional<uint64_t> v = parseUnsigned(value, UINT64_MAX - 1);
             if (!v) return bad("a whole number of instructions per run");
             options.budget = *v;
         } else {
-            error = "unknown option '" + arg + "'";
+            error = "unknown option " + command_line::quoted(arg);
             return false;
         }
     }
-    if (options.file.empty()) {
-        error = "no program given";
+    if (!haveFile || options.file.empty()) {
+        error = haveFile ? "the program's file name is empty" : "no program given";
     } else if (!haveTime) {
         error = "--time is required";
     } else if (!haveSeed) {
@@ -214,7 +192,7 @@ int runCommand(int argc, char** argv, const command_line::Tool& tool) {
     std::vector<uint8_t> program;
     if (!turtle_asm::loadProgram(options.file, program, error)) return fail(error);
     if (program.size() > kMaxProgramBytes) {
-        return fail("'" + options.file + "' is " + std::to_string(program.size()) +
+        return fail(command_line::quoted(options.file) + " is " + std::to_string(program.size()) +
                     " bytes, longer than a program can be (65,535)");
     }
 

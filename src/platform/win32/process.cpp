@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/box_text.h"
+
 void showMessageBox(const char* text, const char* caption, MessageBoxIcon icon) {
     const UINT flags = icon == MessageBoxIcon::Warning ? MB_TOPMOST | MB_ICONWARNING : MB_OK;
     MessageBoxA(nullptr, text, caption, flags);
@@ -28,7 +30,10 @@ void showText(const char* text, bool error) {
         DWORD written = 0;
         WriteFile(stream, text, length, &written, nullptr);
     }
-    MessageBoxA(nullptr, text, "vexlit", MB_OK | (error ? MB_ICONWARNING : MB_ICONINFORMATION));
+    // The stream keeps the terminal's columns; the box gets them laid out for its font.
+    static char box[4096];
+    layOutForBox(text, box, sizeof box);
+    MessageBoxA(nullptr, box, "vexlit", MB_OK | (error ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
 // TerminateProcess, as _exit on POSIX: the DLLs' detach code does not run, so no driver tears

@@ -38,14 +38,17 @@ void onSignal(int signal) {
     raise(signal);
 }
 
+// Interrupt, terminate, a closed terminal and quit: every signal that ends a tool by default
+// and can be caught.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 void install() {
     if (installed.exchange(true)) return;
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGINT);
-    sigaddset(&action.sa_mask, SIGTERM);
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
+    for (const int signal : kEndingSignals) {
         // A signal the tool was started ignoring (a background job's SIGINT) stays ignored.
         struct sigaction before {};
         if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;

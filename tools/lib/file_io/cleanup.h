@@ -1,6 +1,6 @@
-// What a tool leaves behind when SIGINT or SIGTERM ends it: nothing. Temporary files are
-// removed and a child process is killed from the signal handler, which then lets the signal
-// end the process as it would have. A signal ignored when the tool started stays ignored.
+// What a tool leaves behind when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends it: nothing.
+// Temporary files are removed and a child process is killed from the signal handler, which
+// then lets the signal end the process as it would have. A signal ignored when the tool started stays ignored.
 #pragma once
 
 #include <sys/types.h>

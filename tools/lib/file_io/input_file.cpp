@@ -40,10 +40,15 @@ std::string sizeText(size_t bytes) {
 
 size_t inputLimit(Input kind) { return kindOf(kind).limit; }
 
-bool readInput(const std::string& path, Input kind, std::string& contents, std::string& error) {
-    const bool standardInput = path == "-";
+namespace {
+
+bool readWhole(const std::string& path, Input kind, bool fileOnly, std::string& contents, std::string& error) {
+    const bool standardInput = path == "-" && !fileOnly;
     const std::string name = standardInput ? "standard input" : path;
-    const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer; a regular file reads
+    // the same with it.
+    const int fd =
+        standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC | (fileOnly ? O_NONBLOCK : 0));
     if (fd < 0) {
         error = "cannot read " + name + ": " + std::strerror(errno);
         return false;
@@ -54,6 +59,9 @@ bool readInput(const std::string& path, Input kind, std::string& contents, std::
     if (!ok) error = "cannot read " + name + ": " + std::strerror(errno);
     if (ok && S_ISDIR(info.st_mode)) {
         error = "cannot read " + name + ": " + std::strerror(EISDIR);
+        ok = false;
+    } else if (ok && fileOnly && !S_ISREG(info.st_mode)) {
+        error = "cannot read " + name + ": it is not a regular file";
         ok = false;
     }
     contents.clear();
@@ -75,6 +83,16 @@ bool readInput(const std::string& path, Input kind, std::string& contents, std::
     if (!standardInput) close(fd);
     if (!ok) contents.clear();
     return ok;
+}
+
+}  // namespace
+
+bool readInput(const std::string& path, Input kind, std::string& contents, std::string& error) {
+    return readWhole(path, kind, false, contents, error);
+}
+
+bool readFile(const std::string& path, Input kind, std::string& contents, std::string& error) {
+    return readWhole(path, kind, true, contents, error);
 }
 
 }  // namespace file_io

@@ -16,4 +16,9 @@ size_t inputLimit(Input kind);
 // with a one-line message naming the path and the system's reason, or the kind's limit.
 bool readInput(const std::string& path, Input kind, std::string& contents, std::string& error);
 
+// The same for a file named inside another input (an included source) or read again and
+// again (a watched one): only a regular file is read, "-" is a file name, and a FIFO or
+// device is refused at once instead of waited on.
+bool readFile(const std::string& path, Input kind, std::string& contents, std::string& error);
+
 }  // namespace file_io

@@ -160,7 +160,8 @@ bool StagedFile::commit(std::string& error) {
         discard();
         return refuse(plan_.path, std::strerror(reason), error);
     }
-    mode_t mode = plan_.mode;
+    // A set-id bit kept on a file now owned by someone else would hand out their rights.
+    mode_t mode = plan_.mode & ~static_cast<mode_t>(S_ISUID | S_ISGID);
     if (!plan_.exists) {
         const mode_t mask = umask(0);
         umask(mask);

@@ -4,8 +4,8 @@
 // through. Anything else must be absent or a regular file, reached directly or through
 // symbolic links, which are followed and kept: the output is written to a temporary file in
 // the final file's folder and renamed over it once complete, keeping an existing file's
-// mode. A directory, a socket, a block device or a link to nothing is refused. Every message
-// is one line naming the user's path and the system's reason.
+// mode but for setuid and setgid: the new file's owner is whoever runs the tool. A directory, a socket, a block device
+// or a link to nothing is refused. Every message is one line naming the user's path and the system's reason.
 #pragma once
 
 #include <sys/types.h>
@@ -32,8 +32,8 @@ bool checkOutput(const std::string& path, std::string& error);
 bool writeOutput(const std::string& path, std::initializer_list<std::string_view> pieces, std::string& error);
 
 // A temporary file beside an output's target, for output another process writes (an
-// encoder). Removed by the destructor, on SIGINT/SIGTERM and on every failure unless
-// committed. Only a file target can be staged.
+// encoder). Removed by the destructor, on a signal that ends the tool and on every failure
+// unless committed. Only a file target can be staged.
 class StagedFile {
   public:
     StagedFile() = default;
@@ -45,7 +45,8 @@ class StagedFile {
     bool begin(const OutputPlan& plan, std::string& error, const std::string& suffix = "");
     const std::string& temporary() const { return temporary_; }
     bool write(std::string_view bytes, std::string& error);
-    // Closes the temporary file, gives it the target's mode and renames it into place.
+    // Closes the temporary file, gives it the target's mode (without setuid and setgid) and
+    // renames it into place.
     bool commit(std::string& error);
     void discard();
 

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kKept = "; the last good program keeps running";
 
 bool readText(const std::string& path, std::string* text, std::string* error) {
-    return file_io::readInput(path, file_io::Input::sourceText, *text, *error);
+    return file_io::readFile(path, file_io::Input::sourceText, *text, *error);
 }
 
 bool readText(const std::string& path, std::string* text) {

@@ -63,12 +63,13 @@ bool deviceValues(const song_source::DeviceSpec& d, const std::string& fileName,
     return true;
 }
 
-// A sampler block from the encoder: the sample part kept, the parameter values replaced.
+// A sampler block from the encoder: the sample part kept, the parameter values replaced. A
+// block the source names must be a file: a FIFO there is refused, not waited on.
 bool samplerBlock(const song_source::DeviceSpec& d, const std::string& blockDir, const std::vector<float>& values,
                   std::vector<uint8_t>* block, std::string* error) {
     const std::string path = blockDir + "/" + d.sample + ".blk";
     std::string bytes;
-    if (!file_io::readInput(path, file_io::Input::samplerBlock, bytes, *error)) return false;
+    if (!file_io::readFile(path, file_io::Input::samplerBlock, bytes, *error)) return false;
     SamplerBlock sample;
     std::string why;
     if (!parseSamplerBlock(bytes, sample, why)) return *error = path + ": " + why, false;

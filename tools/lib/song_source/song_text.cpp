@@ -374,10 +374,11 @@ struct Parser {
         if (song->tracks.size() > kMaxTracks)
             return fail(std::to_string(song->tracks.size()) + " tracks; a song holds at most " +
                         std::to_string(kMaxTracks));
-        if (song->lengthSeconds * static_cast<double>(song->tracks.size()) > kMaxTrackSeconds)
-            return fail("a length of " + std::to_string(song->lengthSeconds) + " s times " +
-                        std::to_string(song->tracks.size()) + " tracks passes " +
-                        std::to_string(static_cast<int>(kMaxTrackSeconds)) + " track-seconds of rendering");
+        if (songTrackFrames(song->lengthSeconds, song->sampleRate, static_cast<double>(song->tracks.size())) >
+            kMaxTrackFrames)
+            return fail("a length of " + std::to_string(song->lengthSeconds) + " s at " +
+                        std::to_string(song->sampleRate) + " Hz times " + std::to_string(song->tracks.size()) +
+                        " tracks passes 250 million track-frames to render");
         return true;
     }
 };

@@ -16,7 +16,7 @@ bool isSource(const std::string& path) { return std::filesystem::path(path).exte
 
 Assembly assembleFile(const std::string& path, std::string_view source) {
     return assemble(source, path, [](const std::string& included, std::string& text, std::string& error) {
-        return file_io::readInput(included, file_io::Input::sourceText, text, error);
+        return file_io::readFile(included, file_io::Input::sourceText, text, error);
     });
 }
 
