@@ -37,6 +37,9 @@ constexpr double kLeastBeatOrBarPower = 15;
 // A frame with less than this share of figure reads as an empty one.
 constexpr double kNearlyEmpty = 0.02;
 constexpr double kMostNearlyEmptyFrames = 0.01;
+// Black and empty frames are counted from 16.5 s to 152.5 s, the frame at 152.5 s included.
+constexpr double kJudgedFrom = 16.5;
+constexpr double kJudgedTo = 152.5 + 0.5 / kFps;
 
 struct Capture {
     std::vector<FrameFigures> frames;  // frame i at i / kFps seconds
@@ -125,43 +128,47 @@ TEST(ShowPictures, EverySectionKeepsTheFrameLit) {
         EXPECT_GE(sectionFigures(show(), s).lit, kLeastLitShare) << s.from << " to " << s.to << " s";
 }
 
+// The frames from `from` s to before `to` s, and those of them whose `share` falls below `floor`,
+// each printed with `what` when `print` is set.
+struct Shortfall {
+    size_t frames = 0, below = 0;
+};
+
+Shortfall framesBelow(double from, double to, float FrameFigures::*share, double floor, const char* what, bool print) {
+    const Capture& c = show();
+    Shortfall s;
+    for (size_t i = frameAt(from); i < frameAt(to) && i < c.frames.size(); ++i, ++s.frames) {
+        if (c.frames[i].*share >= floor) continue;
+        ++s.below;
+        if (print) std::printf("%s at %.3f s: %.2f%%\n", what, static_cast<double>(i) / kFps, 100 * c.frames[i].*share);
+    }
+    return s;
+}
+
 TEST(ShowPictures, HardlyAFrameIsNearlyBlack) {
     const Capture& c = show();
     ASSERT_FALSE(c.frames.empty());
-    size_t frames = 0, dark = 0;
-    for (size_t i = frameAt(16.5); i <= frameAt(152.5) && i < c.frames.size(); ++i, ++frames) {
-        if (c.frames[i].lit >= kNearBlack) continue;
-        ++dark;
-        std::printf("nearly black at %.3f s: %.2f%% lit\n", static_cast<double>(i) / kFps, 100 * c.frames[i].lit);
-    }
-    EXPECT_LE(static_cast<double>(dark), kMostNearBlackFrames * static_cast<double>(frames))
-        << dark << " of " << frames << " frames";
+    const Shortfall dark = framesBelow(kJudgedFrom, kJudgedTo, &FrameFigures::lit, kNearBlack, "nearly black", true);
+    EXPECT_LE(static_cast<double>(dark.below), kMostNearBlackFrames * static_cast<double>(dark.frames))
+        << dark.below << " of " << dark.frames << " frames";
     // The impact at 64 s lands on a picture.
     EXPECT_GE(c.frames[frameAt(64)].lit, kNearBlack);
 }
 
 TEST(ShowPictures, HardlyAFrameIsNearlyEmpty) {
-    const Capture& c = show();
-    ASSERT_FALSE(c.frames.empty());
-    size_t frames = 0, empty = 0;
-    for (size_t i = frameAt(16.5); i <= frameAt(152.5) && i < c.frames.size(); ++i, ++frames) {
-        if (c.frames[i].figure >= kNearlyEmpty) continue;
-        ++empty;
-        std::printf("nearly empty at %.3f s: %.2f%% figure\n", static_cast<double>(i) / kFps, 100 * c.frames[i].figure);
-    }
-    EXPECT_LE(static_cast<double>(empty), kMostNearlyEmptyFrames * static_cast<double>(frames))
-        << empty << " of " << frames << " frames";
+    ASSERT_FALSE(show().frames.empty());
+    const Shortfall empty =
+        framesBelow(kJudgedFrom, kJudgedTo, &FrameFigures::figure, kNearlyEmpty, "nearly empty (figure)", true);
+    EXPECT_LE(static_cast<double>(empty.below), kMostNearlyEmptyFrames * static_cast<double>(empty.frames))
+        << empty.below << " of " << empty.frames << " frames";
 }
 
 // 64-80 s: eight layers of bursts fill the frame and spread over all of it from the impact on.
 TEST(ShowPictures, TheBurstsFillTheFrameFromTheImpact) {
-    const Capture& c = show();
-    size_t frames = 0, sparse = 0;
-    for (size_t i = frameAt(64.05); i < frameAt(80) && i < c.frames.size(); ++i, ++frames)
-        if (c.frames[i].figure < 0.03) ++sparse;
-    std::printf("64-80 s: %zu of %zu frames under 3%% figure\n", sparse, frames);
-    EXPECT_LE(static_cast<double>(sparse), 0.03 * static_cast<double>(frames));
-    const SectionFigures f = sectionFigures(c, {64, 80});
+    const Shortfall sparse = framesBelow(64.05, 80, &FrameFigures::figure, 0.03, "sparse", false);
+    std::printf("64-80 s: %zu of %zu frames under 3%% figure\n", sparse.below, sparse.frames);
+    EXPECT_LE(static_cast<double>(sparse.below), 0.03 * static_cast<double>(sparse.frames));
+    const SectionFigures f = sectionFigures(show(), {64, 80});
     EXPECT_GE(f.figure, 0.12);
     EXPECT_GE(f.reach, 0.5) << "the least share of the frame a bar's bursts reach";
     EXPECT_LE(imbalance(f.figureColumns[0], f.figureColumns[2]), kMostImbalance);
