@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 
 std::vector<float> greyLevels(const Image& frame) {
     std::vector<float> grey(static_cast<size_t>(frame.width) * frame.height);
@@ -15,6 +16,13 @@ std::vector<float> greyLevels(const Image& frame) {
 
 FrameFigures frameFigures(const Image& frame, const std::vector<float>& grey, const std::vector<float>& previous) {
     FrameFigures f;
+    std::vector<float> sorted = grey;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    f.median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    f.figureMask.assign(grey.size(), false);
+    uint64_t figure = 0, litAbove = 0;
+    uint64_t figureColumns[3] = {0, 0, 0};
+    const uint32_t groundRow = frame.height * 3 / 4;
     uint64_t lit = 0;
     uint64_t columns[3] = {0, 0, 0};
     uint64_t bands[3] = {0, 0, 0};
@@ -23,7 +31,13 @@ FrameFigures frameFigures(const Image& frame, const std::vector<float>& grey, co
         for (uint32_t x = 0; x < frame.width; ++x) {
             const size_t i = static_cast<size_t>(y) * frame.width + x;
             if (!previous.empty()) change += std::fabs(grey[i] - previous[i]);
+            if (std::fabs(grey[i] - f.median) >= kFigureGrey) {
+                f.figureMask[i] = true;
+                ++figure;
+                ++figureColumns[x * 3 / frame.width];
+            }
             if (grey[i] < kLitGrey) continue;
+            if (y < groundRow) ++litAbove;
             ++lit;
             ++columns[x * 3 / frame.width];
             ++bands[y * 3 / frame.height];
@@ -36,7 +50,24 @@ FrameFigures frameFigures(const Image& frame, const std::vector<float>& grey, co
         f.bands[k] = static_cast<float>(3.0 * bands[k] / pixels);
     }
     f.motion = static_cast<float>(change / pixels);
+    f.figure = static_cast<float>(figure / pixels);
+    for (int k = 0; k < 3; ++k) f.figureColumns[k] = static_cast<float>(3.0 * figureColumns[k] / pixels);
+    f.litAboveTheGround = static_cast<float>(litAbove / (static_cast<double>(frame.width) * groundRow));
     return f;
+}
+
+double figureReach(const std::vector<const std::vector<bool>*>& masks) {
+    if (masks.empty() || masks[0]->empty()) return 0;
+    const size_t pixels = masks[0]->size();
+    size_t reached = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        for (const std::vector<bool>* mask : masks) {
+            if (!(*mask)[i]) continue;
+            ++reached;
+            break;
+        }
+    }
+    return static_cast<double>(reached) / static_cast<double>(pixels);
 }
 
 double beatOrBarPower(const std::vector<float>& motion, double fps, double barSeconds, double beatSeconds) {

@@ -8,15 +8,23 @@
 
 #include "capture/image.h"
 
-// A pixel counts as lit when its grey level reaches 6 % of white.
+// A pixel counts as lit when its grey level reaches 6 % of white, and as figure when it stands
+// 15 % of white from its frame's median: glow haze, dim trails and a coloured background are
+// ground, not drawing.
 constexpr float kLitGrey = 0.06f;
+constexpr float kFigureGrey = 0.15f;
 
 struct FrameFigures {
     float lit = 0;  // share of the frame's pixels that are lit
     // Lit share of each third: left, middle, right; top, middle, bottom.
     float columns[3] = {0, 0, 0};
     float bands[3] = {0, 0, 0};
-    float motion = 0;  // mean grey change from the frame before, 0 to 1
+    float motion = 0;                    // mean grey change from the frame before, 0 to 1
+    float median = 0;                    // the frame's median grey level
+    float figure = 0;                    // share of the frame's pixels that are figure
+    float figureColumns[3] = {0, 0, 0};  // figure share of each third: left, middle, right
+    float litAboveTheGround = 0;         // lit share of the top three quarters
+    std::vector<bool> figureMask;        // which pixels are figure, row by row
 };
 
 // The grey level of every pixel, 0 to 1 (Rec. 601 luma).
@@ -24,6 +32,9 @@ std::vector<float> greyLevels(const Image& frame);
 
 // Figures of one frame; `previous` holds the grey levels of the frame before (empty: motion 0).
 FrameFigures frameFigures(const Image& frame, const std::vector<float>& grey, const std::vector<float>& previous);
+
+// The share of pixels that are figure in at least one of `masks` (all of one size).
+double figureReach(const std::vector<const std::vector<bool>*>& masks);
 
 // How strongly a motion signal sampled at `fps` repeats with the bar or the beat: the power at
 // the bar's frequency and its harmonics up to the beat's (at 4 beats a bar: once, twice, three

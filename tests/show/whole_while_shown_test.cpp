@@ -108,7 +108,7 @@ TEST(WholeWhileShown, EveryRayOfAHeldBurstIsWhole) {
             const RevealWindow reveal = revealAt(row, t);
             const float from = reveal.tail * builder.maxProgress;
             const float to = reveal.head * builder.maxProgress;
-            // The rays by where they end: their length and the shown part of each copy.
+            // The rays' strokes by where they end: their length and the shown part of each copy.
             std::map<std::pair<float, float>, std::pair<float, std::vector<std::pair<float, float>>>> rays;
             for (const Stroke& s : strokes(builder)) {
                 auto& [length, parts] = rays[{s.end.x, s.end.y}];
@@ -116,7 +116,8 @@ TEST(WholeWhileShown, EveryRayOfAHeldBurstIsWhole) {
                 if (std::max(from, s.from) < std::min(to, s.to))
                     parts.push_back({std::max(from, s.from) - s.from, std::min(to, s.to) - s.from});
             }
-            EXPECT_EQ(rays.size(), 17u) << "row " << r << " at " << t;
+            // 17 rays, each two strokes that fan out to two tips.
+            EXPECT_EQ(rays.size(), 34u) << "row " << r << " at " << t;
             for (const auto& [end, ray] : rays)
                 EXPECT_TRUE(covered(ray.second, ray.first))
                     << "row " << r << " at " << t << ": the ray to (" << end.first << ", " << end.second << ") is cut";
