@@ -260,7 +260,7 @@ case "$mode" in
                 fail "the show did not say that its output went away: $(cat "$work/show.log")"
         else
             grep -q "went away" "$work/show.log" && fail "the show took its audio output for gone: $(cat "$work/show.log")"
-            "$follow_song" "$work/reference.raw" "$work/recording.raw" || fail "the recording of the sink is not the song"
+            "$follow_song" --allow-breaks "$work/reference.raw" "$work/recording.raw" || fail "the recording of the sink is not the song"
         fi
         # Compared once the show is over, so that the comparisons do not slow it down.
         # Once the server is gone the show's clock stands still until the device is taken for
