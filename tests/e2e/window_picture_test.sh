@@ -9,6 +9,7 @@ capture=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/window_picture.sh"
+source "$(dirname "$0")/check_table.sh"
 size=1280x984
 id=stand-in
 # The screenshot is whatever $shot holds, at once.
@@ -25,17 +26,11 @@ convert -size $size "xc:$grey" "$frames/grey.png"
 convert -size $size xc:black "$frames/black.png"
 convert -size $size xc:white "$frames/white.png"
 
-status=0
 #   frame | passes
 for row in "opening 1" "bare 0" "grey 0" "black 0" "white 0"; do
     read -r name passes <<<"$row"
     shot=$frames/$name.png
-    (expect_picture "$name") >"$work/out.log"
-    code=$?
-    if [ $((code == 0)) -ne "$passes" ]; then
-        echo "FAIL: the $name frame: exit $code: $(cat "$work/out.log")"
-        status=1
-    fi
+    judge "the $name frame" "$passes" expect_picture "$name"
 done
 [ $status -eq 0 ] && echo "window picture test: the opening passes; grey, black, white and the bare background fail"
 exit $status

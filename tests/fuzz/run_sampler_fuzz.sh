@@ -7,12 +7,7 @@ fuzz=$1
 blocks=$2
 seconds=$3
 . "$(dirname "$0")/fuzz_run.sh"
-seeds=0
-shopt -s nullglob  # no blocks: the message below, not cp's
-for block in "$blocks"/*.blk; do
-    cp "$block" "$work/corpus/"
-    seeds=$((seeds + 1))
-done
-[ "$seeds" -gt 0 ] || { echo "sampler fuzz: no sample blocks in $blocks" >&2; exit 1; }
+compgen -G "$blocks/*.blk" >/dev/null || { echo "sampler fuzz: no sample blocks in $blocks" >&2; exit 1; }
+cp "$blocks"/*.blk "$work/corpus/"
 # The harness ignores inputs past 64 KiB.
 run_fuzzer sampler "$fuzz" "$seconds" 65536

@@ -12,6 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
 source "$(dirname "$0")/shot_check.sh"
+source "$(dirname "$0")/../e2e/check_table.sh"
 size=320x246
 
 frames=$work/frames
@@ -22,16 +23,10 @@ mkdir "$frames"
 convert -size $size xc:black "$frames/black.png"
 convert -size $size "xc:$(convert "$frames/bare.png" -format '%[pixel:p{0,0}]' info:)" "$frames/grey.png"
 
-status=0
 #   frame | LATE | passes
 for row in "late 1.5 1" "late 0 1" "black 1.5 0" "grey 0 0" "earlier 1.5 0"; do
     read -r name late passes <<<"$row"
-    (expect_matches_capture "$frames/$name.png" 100 "$late") >"$work/out.log"
-    code=$?
-    if [ $((code == 0)) -ne "$passes" ]; then
-        echo "FAIL: the $name frame, LATE $late: exit $code: $(cat "$work/out.log")"
-        status=1
-    fi
+    judge "the $name frame, LATE $late" "$passes" expect_matches_capture "$frames/$name.png" 100 "$late"
 done
 [ $status -eq 0 ] && echo "shot check test: the show 0.8 s late passes; black, grey and the show 40 s earlier fail"
 exit $status
