@@ -2,21 +2,22 @@
 # The show with sound, end to end: a private PulseAudio server with a null sink at 48 kHz
 # (so the 44.1 kHz song must be converted, not sped up), a private Xvfb server, the show
 # started with Enter in its setup dialog (sound is on there by default) and playing to its
-# end, and the sink's monitor recorded all the while. The recording must be
-# the offline render of the song (cross-correlation at the start and near the end, with the
-# lag reported and no drift between them), and the show must exit 0 by itself.
+# end, and the sink's monitor recorded all the while. The recording must be the offline render
+# of the song, followed second by second over the whole song (follow_song: at one lag, at the
+# render's level, no gap and no skip), the show must report no break in its sound, and it must
+# exit 0 by itself.
 #   --busy N       N busy processes run beside the show (`double`: twice the processors), and
 #                  the show runs without the privilege to raise its priority (CAP_SYS_NICE
 #                  dropped), so its threads stay at normal priority. The sound must not break
-#                  up: no break reported, every window of the recording at one lag.
+#                  up all the same.
 #   --cpus LIST    pins the show and the busy processes to those processors
 #   --server-ends  the sound server is ended 60 s into the show, which must say so, go on
 #                  silently and still end on time
-# Usage: sound_test.sh VEXLIT RENDER_SONG CORRELATE [--busy N] [--cpus LIST] [--server-ends]
+# Usage: sound_test.sh VEXLIT RENDER_SONG FOLLOW_SONG [--busy N] [--cpus LIST] [--server-ends]
 set -u
 vexlit=$1
 render_song=$2
-correlate=$3
+follow_song=$3
 shift 3
 busy=0
 pin=()
@@ -146,12 +147,7 @@ kill $rec_pid
 wait $rec_pid 2>/dev/null
 rec_pid=""
 
-strict=()
-if [ "$busy" -gt 0 ]; then
-    strict=(--every-window)
-    grep "broke up" "$work/show.log" && fail "the sound broke up beside $busy busy processes"
-fi
-"$correlate" "${strict[@]}" "$work/reference.raw" "$work/recording.raw" || fail "the recording is not the song"
+grep "broke up" "$work/show.log" && fail "the sound broke up${busy_pids:+ beside $busy busy processes}"
+"$follow_song" "$work/reference.raw" "$work/recording.raw" || fail "the recording is not the song"
 echo "sound test: the show played the song with sound and ended by itself with code 0 after $took s" \
     "${busy_pids:+beside $busy busy processes}"
-grep "broke up" "$work/show.log" || true

@@ -4,7 +4,9 @@
 #include "file_io/output_file.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,14 +180,47 @@ TEST_F(OutputFile, AStagedFileIsGoneAfterAFailureAndAfterASignal) {
     }
 }
 
+// Root writes into a folder whatever its mode, so as root the folder is made read-only by a
+// bind mount in a child's own mount namespace, and the refusal names that instead.
 TEST_F(OutputFile, AReadOnlyFolderIsRefusedBeforeAnyWork) {
     fs::create_directories(dir / "locked");
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder; the tools' test covers a read-only mount";
-    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string target = path("locked/x.bin");
+    if (geteuid() != 0) {
+        fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        std::string error;
+        EXPECT_FALSE(file_io::checkOutput(target, error));
+        EXPECT_EQ(error, "cannot write " + target + ": Permission denied");
+        fs::permissions(dir / "locked", fs::perms::owner_all);
+        return;
+    }
+    constexpr int kNoMount = 77;
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const std::string locked = path("locked");
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(locked.c_str(), locked.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, locked.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            _exit(kNoMount);
+        std::string error;
+        if (file_io::checkOutput(target, error)) error = "accepted";
+        _exit(::write(pipeEnds[1], error.data(), error.size()) == static_cast<ssize_t>(error.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
     std::string error;
-    EXPECT_FALSE(file_io::checkOutput(path("locked/x.bin"), error));
-    EXPECT_EQ(error, "cannot write " + path("locked/x.bin") + ": Permission denied");
-    fs::permissions(dir / "locked", fs::perms::owner_all);
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) error.append(buffer, got);
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoMount)
+        GTEST_SKIP() << "no private read-only bind mount here (unshare or mount refused)";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(error, "cannot write " + target + ": Read-only file system");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #               read-only folder, a private file and standard output
 #   readers     every reader against /dev/zero, a FIFO and standard input
 # Usage: tools_cli_test.sh PART TOOLS_DIR DATA_SOURCE_DIR DATA_BUILD_DIR
+# Exit code 77 (ctest's skip): the writers part found no read-only folder to write to.
 set -u
 part=$1 tools=$2 data_src=$3 data_build=$4
 work=$(mktemp -d)
@@ -312,7 +313,11 @@ writers_part() {
         only "$work/w"
     done
     [ -n "$full" ] || echo "writers: no full disk to write to (mounting a small tmpfs needs root)"
-    [ -n "$readonly" ] || echo "writers: no read-only folder (the read-only mount failed)"
+    if [ -z "$readonly" ]; then
+        # Root writes into a folder of any mode: only a read-only mount can refuse it.
+        echo "writers: skipped, the rest passed: no read-only folder (the read-only mount failed)"
+        exit 77
+    fi
     echo "writers: links, devices, FIFOs, folders${full:+, a full disk}${readonly:+, a read-only folder} as expected in every writer"
 }
 

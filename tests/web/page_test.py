@@ -239,6 +239,9 @@ def page_frame(rgba, width, height):
 
 
 def rmse(a, b):
+    """RMSE of two frames' bytes, 0..1; frames of different sizes, or none, are no match."""
+    if len(a) != len(b) or not a:
+        fail(f"frames of {len(a)} and {len(b)} bytes cannot be compared")
     return math.sqrt(sum((x - y) ** 2 for x, y in zip(a, b)) / len(a)) / 255.0
 
 

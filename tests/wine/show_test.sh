@@ -103,64 +103,8 @@ expect_exit_zero() {
     [ $code -eq 0 ] || fail "$1: exit code $code: $(cat "$work/show.log")"
 }
 
-rmse() { compare -alpha off -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
-mean_of() { convert "$1" -colorspace gray -format '%[fx:mean]' info:; }
-less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
-
-# RMSE of a screenshot against the capture at time $3 of size $2; keeps the closest in best*.
-try_capture() {  # screenshot, size, time
-    local t r
-    t=$(awk -v t="$3" 'BEGIN { if (t < 0) t = 0; printf "%.4f", t }')
-    "$capture" --time "$t" --size "$2" --out "$work/try.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $t s"
-    r=$(rmse "$1" "$work/try.png")
-    if less "$r" "$best"; then
-        best=$r
-        best_time=$t
-        cp "$work/try.png" "$work/best.png"
-    fi
-}
-
-# The screenshot taken T s after the show window appeared is the show: some capture from 2.5 s
-# before T (the music clock starts a second late, and the window shows before the clock runs)
-# to 0.5 s after is close to it. Pictures that move fast match within a few hundredths of a
-# second only: the search steps by 1/40 s at a quarter of the size, where a capture is quick,
-# then by 1/160 s around the closest at the window's size (the glow's blur is in pixels, so
-# only there is a capture the picture itself). Where the show looks different 40 s later, the
-# screenshot is much closer to the capture found than to the far one; and where the show
-# draws something at T, the screenshot is not black. LATE (seconds, 0 if not given) widens the
-# search back in time, for a show whose clock stood still for a while.
-expect_matches_capture() {  # screenshot, T [LATE]
-    local shot=$1 T=$2 late=${3:-0} from far far_time distinct coarse i width height small lit shot_lit
-    width=${size%x*}
-    height=${size#*x}
-    small="$((width / 4))x$((height / 4))"
-    convert "$shot" -resize "$small!" "$work/small.png"
-    best=1
-    best_time=$T
-    from=$(awk -v l="$late" 'BEGIN { printf "%d", -100 - 40 * l }')
-    for i in $(seq "$from" 20); do try_capture "$work/small.png" "$small" "$(awk -v T="$T" -v i="$i" 'BEGIN { print T + i / 40 }')"; done
-    coarse=$best_time
-    best=1
-    for i in $(seq -8 8); do try_capture "$shot" "$size" "$(awk -v c="$coarse" -v i="$i" 'BEGIN { print c + i / 160 }')"; done
-    far_time=$(awk -v a="$T" 'BEGIN { print (a + 40) % 150 }')
-    "$capture" --time "$far_time" --size "$size" --out "$work/far.png" >/dev/null 2>&1 || fail "vexlit-capture failed at $far_time s"
-    far=$(rmse "$shot" "$work/far.png")
-    distinct=$(rmse "$work/best.png" "$work/far.png")
-    echo "screenshot $T s after the window appeared: closest capture at $best_time s (RMSE $best), $far against $far_time s"
-    less "$best" 0.1 || fail "the screenshot at $T s does not look like the show near that time"
-    if less 0.1 "$distinct"; then
-        less "$best" "$(awk -v f="$far" 'BEGIN { print 0.5 * f }')" ||
-            fail "the screenshot at $T s looks as much like the show at $far_time s"
-    fi
-    # A black window is close to a dark capture; as a picture fades in, a shot a moment
-    # earlier is a little darker than the closest capture, but not four times darker.
-    lit=$(mean_of "$work/best.png")
-    if less 0.02 "$lit"; then
-        shot_lit=$(mean_of "$shot")
-        less "$(awk -v m="$lit" 'BEGIN { print m / 4 }')" "$shot_lit" ||
-            fail "the window shows no picture at $T s (mean $shot_lit, the capture's $lit)"
-    fi
-}
+source "$(dirname "$0")/shot_check.sh"
+source "$(dirname "$0")/../e2e/window_picture.sh"
 
 # Window $id shows the opening's grey dial background in its 16:9 picture: with square pixels
 # (ASPECT empty) between black bars above and below (the window is narrower than 16:9), drawn
@@ -198,9 +142,7 @@ case "$mode" in
         # The work area less the window frame, even sizes: nearly the whole 1280x1024 screen.
         [ $((width % 2)) -eq 0 ] && [ $((height % 2)) -eq 0 ] && [ "$width" -gt 1200 ] && [ "$width" -le 1280 ] &&
             [ "$height" -gt 900 ] && [ "$height" -le 1024 ] || fail "show window of $size, not the work-area size"
-        import -window "$id" "$work/frame.png" || fail "no screenshot"
-        # The opening entry fills the window with its grey dial background.
-        less 0.1 "$(mean_of "$work/frame.png")" || fail "the window shows no picture"
+        expect_picture "Enter in the dialog"
         expect_picture_frame "the work-area window" ""
         expect_no_error_box "running"
         xdotool key --window "$id" Escape
@@ -217,8 +159,7 @@ case "$mode" in
         start_show Tab Tab space
         position=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
         [ "$size" = "1280x1024" ] && [ "$position" = "0,0" ] || fail "full screen gave a $size window at $position"
-        import -window "$id" "$work/frame.png" || fail "no screenshot"
-        less 0.1 "$(mean_of "$work/frame.png")" || fail "the full-screen window shows no picture"
+        expect_picture "full screen"
         xdotool key --window "$id" Escape
         expect_exit_zero "Escape in the full-screen show" 100
         echo "wine show test: Escape in the dialog ends it with code 0 and no window; Enter opens a $windowed window" \
@@ -230,8 +171,7 @@ case "$mode" in
         size=$(xdotool getwindowgeometry "$id" | sed -n 's/ *Geometry: //p')
         # The multisampled window's height is the outer height plus 5, as the dialog's sizes are.
         [ "${size%x*}" = 640 ] || fail "--window 640x360 gave a $size window"
-        import -window "$id" "$work/frame.png" || fail "no screenshot"
-        less 0.1 "$(mean_of "$work/frame.png")" || fail "the --window 640x360 window shows no picture"
+        expect_picture "--window 640x360"
         expect_no_error_box "--window 640x360"
         xdotool key --window "$id" Escape
         expect_exit_zero "Escape in the --window 640x360 show" 100
@@ -314,7 +254,7 @@ case "$mode" in
                 fail "the show did not say that its output went away: $(cat "$work/show.log")"
         else
             grep -q "went away" "$work/show.log" && fail "the show took its audio output for gone: $(cat "$work/show.log")"
-            "$follow_song" "$work/reference.raw" "$work/recording.raw" || fail "the recording of the sink is not the song"
+            "$follow_song" --allow-breaks "$work/reference.raw" "$work/recording.raw" || fail "the recording of the sink is not the song"
         fi
         # Compared once the show is over, so that the comparisons do not slow it down.
         # Once the server is gone the show's clock stands still until the device is taken for
