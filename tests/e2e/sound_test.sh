@@ -12,7 +12,11 @@
 #   --cpus LIST    pins the show and the busy processes to those processors
 #   --server-ends  the sound server is ended 60 s into the show, which must say so, go on
 #                  silently and still end on time
-# Usage: sound_test.sh VEXLIT RENDER_SONG CORRELATE [--busy N] [--cpus LIST] [--server-ends]
+#   --driver NAME  SDL's audio driver (pulseaudio unless given); with alsa, ALSA's default
+#                  device is its PulseAudio plugin, into the same private server
+#   --window WxH   the show is started by its flags in a window of that size, not by its dialog
+# Usage: sound_test.sh VEXLIT RENDER_SONG CORRELATE [--busy N] [--cpus LIST] [--server-ends] [--driver NAME]
+#                      [--window WxH]
 set -u
 vexlit=$1
 render_song=$2
@@ -21,11 +25,15 @@ shift 3
 busy=0
 pin=()
 server_ends=0
+driver=pulseaudio
+window=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --busy) busy=$2; [ "$busy" = double ] && busy=$((2 * $(nproc))); shift 2 ;;
         --cpus) pin=(taskset -c "$2"); shift 2 ;;
         --server-ends) server_ends=1; shift ;;
+        --driver) driver=$2; shift 2 ;;
+        --window) window=$2; shift 2 ;;
         *) echo "FAIL: unknown option $1"; exit 1 ;;
     esac
 done
@@ -80,22 +88,29 @@ done
 unprivileged=()
 [ "$busy" -gt 0 ] && [ "$(id -u)" -eq 0 ] && unprivileged=(setpriv --inh-caps=-sys_nice --bounding-set=-sys_nice)
 
-export SDL_AUDIODRIVER=pulseaudio
+export SDL_AUDIODRIVER=$driver
+# ALSA reads ~/.asoundrc, which HOME being private makes this test's own.
+[ "$driver" = alsa ] && printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' >"$HOME/.asoundrc"
 started=$(date +%s)
-"${pin[@]}" "${unprivileged[@]}" "$vexlit" >"$work/show.log" 2>&1 &
-show_pid=$!
-dialog_id=""
-for _ in $(seq 100); do
-    # Mapped windows only: a key sent before the dialog is mapped is lost.
-    dialog_id=$(xdotool search --onlyvisible --name '^vexlit 2026 b220$' 2>/dev/null | head -n1)
-    [ -n "$dialog_id" ] && break
-    kill -0 $show_pid 2>/dev/null || fail "the process ended before its dialog appeared: $(cat "$work/show.log")"
-    sleep 0.1
-done
-[ -n "$dialog_id" ] || fail "no setup dialog appeared"
-sleep 0.3
-# Straight to the dialog (send_key is built beside render_song), whatever holds the focus.
-"$(dirname "$render_song")/send_key" "$dialog_id" Return
+if [ -n "$window" ]; then
+    "${pin[@]}" "${unprivileged[@]}" "$vexlit" --window "$window" >"$work/show.log" 2>&1 &
+    show_pid=$!
+else
+    "${pin[@]}" "${unprivileged[@]}" "$vexlit" >"$work/show.log" 2>&1 &
+    show_pid=$!
+    dialog_id=""
+    for _ in $(seq 100); do
+        # Mapped windows only: a key sent before the dialog is mapped is lost.
+        dialog_id=$(xdotool search --onlyvisible --name '^vexlit 2026 b220$' 2>/dev/null | head -n1)
+        [ -n "$dialog_id" ] && break
+        kill -0 $show_pid 2>/dev/null || fail "the process ended before its dialog appeared: $(cat "$work/show.log")"
+        sleep 0.1
+    done
+    [ -n "$dialog_id" ] || fail "no setup dialog appeared"
+    sleep 0.3
+    # Straight to the dialog (send_key is built beside render_song), whatever holds the focus.
+    "$(dirname "$render_song")/send_key" "$dialog_id" Return
+fi
 entered=$(date +%s)
 checked_priority=0
 for _ in $(seq 2000); do
@@ -152,6 +167,6 @@ if [ "$busy" -gt 0 ]; then
     grep "broke up" "$work/show.log" && fail "the sound broke up beside $busy busy processes"
 fi
 "$correlate" "${strict[@]}" "$work/reference.raw" "$work/recording.raw" || fail "the recording is not the song"
-echo "sound test: the show played the song with sound and ended by itself with code 0 after $took s" \
+echo "sound test: the show played the song with sound through $driver and ended by itself with code 0 after $took s" \
     "${busy_pids:+beside $busy busy processes}"
 grep "broke up" "$work/show.log" || true

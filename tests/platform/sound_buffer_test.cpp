@@ -18,15 +18,15 @@ TEST(SoundBuffer, WithoutOutputPlaysSilentlyOnTheClock) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     testing::internal::CaptureStderr();
     SoundBuffer* buffer = soundBufferCreate(44100, 176400);
-    const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_NE(buffer, nullptr);
-    EXPECT_EQ(said.find("vexlit: no audio output"), 0u) << said;
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // one line
-
-    // Not a timing: the cursor only has to have moved once some time has passed.
+    // Not a timing: the cursor only has to have moved once some time has passed. By the end
+    // of the ring's first pass the device is given up for certain, so the line is out.
     const uint32_t before = soundBufferPlayCursor(buffer);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const uint32_t after = soundBufferPlayCursor(buffer);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("vexlit: no audio output (Audio target 'no-such-driver' not available)"), 0u) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // one line
     EXPECT_NE(after, before);
     EXPECT_EQ(after % 4, 0u);
     EXPECT_LT(after, 176400u);
@@ -51,7 +51,7 @@ TEST(SoundBuffer, WithoutOutputPlaysSilentlyOnTheClock) {
 
 // SDL's disk driver writes what the callback gives to a file, one callback every 1.1 s: more
 // than a playing device may fall silent, so the buffer takes it for gone once it is heard
-// (the third callback). Should the device call back again, it must play silence: the ring
+// (the second callback, which came after a wait). Should the device call back again, it must play silence: the ring
 // now follows the silent clock, and the device would play it out of step.
 TEST(SoundBuffer, ADeviceTakenForGonePlaysSilence) {
     constexpr uint32_t kRing = 176400;
