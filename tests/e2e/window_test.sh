@@ -18,7 +18,8 @@
 #                 at SIGINT, with the same code, and leaves no box behind.
 #   --silent-server  the sound server is a socket that accepts and never answers: the show
 #                 still plays at once (its picture changes), says in one line that it plays
-#                 without sound, and Escape ends it at once.
+#                 without sound, and Escape ends it at once. HOME is a file, so the sound
+#                 library finds and keeps no cookie there: its complaints must not show.
 # Keys go to a window with send_key (beside close_window), whatever holds the keyboard focus.
 # Usage: window_test.sh VEXLIT CLOSE_WINDOW [--to-the-end | --dialog | --old-glsl | --fullscreen | --silent |
 #                                           --silent-server]
@@ -116,7 +117,9 @@ while True:
     server_pid=$!
     trap 'kill $server_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
     for _ in $(seq 50); do [ -S "$work/silent.sock" ] && break; sleep 0.1; done
-    PULSE_SERVER=unix:$work/silent.sock SDL_AUDIODRIVER=pulseaudio "$vexlit" --window 640x360 >"$work/out.log" 2>&1 &
+    touch "$work/home-file"
+    HOME=$work/home-file PULSE_SERVER=unix:$work/silent.sock SDL_AUDIODRIVER=pulseaudio \
+        "$vexlit" --window 640x360 >"$work/out.log" 2>&1 &
     show_pid=$!
     for _ in $(seq 300); do
         id=$(titled_windows_except | head -n1)
