@@ -13,7 +13,9 @@
 #   --server-ends  the sound server is ended 60 s into the show, which must say so, go on
 #                  silently and still end on time
 #   --driver NAME  SDL's audio driver (pulseaudio unless given); with alsa, ALSA's default
-#                  device is its PulseAudio plugin, into the same private server
+#                  device is its PulseAudio plugin, into the same private server; with
+#                  pipewire, the server is PipeWire (with its session manager on a private
+#                  bus, and its PulseAudio server for the sink and the recorder)
 #   --window WxH   the show is started by its flags in a window of that size, not by its dialog
 # Usage: sound_test.sh VEXLIT RENDER_SONG CORRELATE [--busy N] [--cpus LIST] [--server-ends] [--driver NAME]
 #                      [--window WxH]
@@ -42,8 +44,9 @@ xvfb_pid=""
 pulse_pid=""
 rec_pid=""
 busy_pids=""
+pipewire_pids=""
 cleanup() {
-    for pid in $busy_pids $rec_pid $pulse_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+    for pid in $busy_pids $rec_pid $pulse_pid $pipewire_pids $xvfb_pid; do kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -67,13 +70,30 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # loses sound that the show did play. The show itself stays at normal priority.
 instrument=()
 [ "$busy" -gt 0 ] && [ "$(id -u)" -eq 0 ] && instrument=(nice -n -15)
-"${instrument[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=stderr \
-    -L "module-null-sink sink_name=show rate=48000 channels=2" \
-    -L "module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1" >"$work/pulse.log" 2>&1 &
-pulse_pid=$!
-export PULSE_SERVER=unix:$work/pulse.sock
+if [ "$driver" = pipewire ]; then
+    { read -r DBUS_SESSION_BUS_ADDRESS && read -r dbus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    export DBUS_SESSION_BUS_ADDRESS
+    pipewire_pids=$dbus_pid
+    "${instrument[@]}" pipewire >"$work/pulse.log" 2>&1 &
+    pipewire_pids="$pipewire_pids $!"
+    for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.1; done
+    wireplumber >"$work/wireplumber.log" 2>&1 &
+    pipewire_pids="$pipewire_pids $!"
+    "${instrument[@]}" pipewire-pulse >>"$work/pulse.log" 2>&1 &
+    pipewire_pids="$pipewire_pids $!"
+    export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+    for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+    pactl load-module module-null-sink sink_name=show rate=48000 channels=2 >/dev/null &&
+        pactl set-default-sink show || fail "PipeWire did not start: $(tail -n 5 "$work/pulse.log")"
+else
+    "${instrument[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=stderr \
+        -L "module-null-sink sink_name=show rate=48000 channels=2" \
+        -L "module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1" >"$work/pulse.log" 2>&1 &
+    pulse_pid=$!
+    export PULSE_SERVER=unix:$work/pulse.sock
+fi
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || fail "PulseAudio did not start: $(tail -n 5 "$work/pulse.log")"
+pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(tail -n 5 "$work/pulse.log")"
 
 "$render_song" "$work/reference.raw" || fail "no offline render"
 

@@ -121,13 +121,8 @@ while True:
     HOME=$work/home-file PULSE_SERVER=unix:$work/silent.sock SDL_AUDIODRIVER=pulseaudio \
         "$vexlit" --window 640x360 >"$work/out.log" 2>&1 &
     show_pid=$!
-    for _ in $(seq 300); do
-        id=$(titled_windows_except | head -n1)
-        [ -n "$id" ] && break
-        kill -0 $show_pid 2>/dev/null || fail "the show ended before its window appeared: $(cat "$work/out.log")"
-        sleep 0.1
-    done
-    [ -n "$id" ] || fail "no show window appeared: $(cat "$work/out.log")"
+    dialog_id=""  # started by its flags: no dialog comes first
+    wait_show_window
     expect_picture "silent server"
     # The opening moves from its first second on; a show held by the server shows one frame.
     sleep 2
