@@ -19,15 +19,18 @@ void exitProcess(int code) {
 namespace {
 
 volatile sig_atomic_t stopExitCode = 0;
+pid_t forkingParent = 0;
 
 // Only _exit is safe in a handler; what was printed before the box is flushed already.
 void exitAtOnce(int) { _exit(stopExitCode); }
 
 // SDL shows its X11 box from a child process, which would stay on screen if the parent ended
-// alone: the child ends when the thread that forked it does.
+// alone: the child ends when the thread that forked it does, or at once if that has ended.
+void noteParent() { forkingParent = getpid(); }
+
 void endWithParent() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() == 1) _exit(stopExitCode);
+    if (getppid() != forkingParent) _exit(stopExitCode);
 }
 
 }  // namespace
@@ -35,7 +38,7 @@ void endWithParent() {
 void exitOnStopRequest(int code) {
     std::fflush(nullptr);
     stopExitCode = code;
-    static const bool forkWatched = pthread_atfork(nullptr, nullptr, endWithParent) == 0;
+    static const bool forkWatched = pthread_atfork(noteParent, nullptr, endWithParent) == 0;
     (void)forkWatched;
     struct sigaction action {};
     action.sa_handler = exitAtOnce;
