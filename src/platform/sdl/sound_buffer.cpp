@@ -34,14 +34,12 @@ std::mutex audioSubsystem;
 
 }  // namespace
 
-struct SoundBuffer;
-
 // What a buffer and the thread opening its device share. That thread may outlive the buffer
 // (a server that never answers), so whichever of the two lets go last frees it.
 struct DeviceOpening {
     SDL_SpinLock lock;
     SoundBuffer* buffer;  // null once the buffer is destroyed
-    int holders;
+    int holders;          // of the two, those that have not let go
     uint32_t sampleRate;
 };
 
