@@ -4,6 +4,7 @@
 #include "platform/process.h"
 
 void refuseToRun(const char* reason) {
+    exitOnStopRequest(1);
     showMessageBox(reason, "Dang", MessageBoxIcon::Warning);
     exitProcess(1);
 }

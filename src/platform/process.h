@@ -16,3 +16,8 @@ void showText(const char* text, bool error);
 
 // Ends the process at once with `code`; nothing is torn down.
 [[noreturn]] void exitProcess(int code);
+
+// From now on a request to stop (SIGINT, SIGTERM) ends the process at once with `code`, for
+// the box shown before an exit: the toolkit's box would otherwise keep the request waiting
+// until it is dismissed. Windows has no such signals; there it does nothing.
+void exitOnStopRequest(int code);

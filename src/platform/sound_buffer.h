@@ -25,8 +25,10 @@ struct SoundBreaks {
 
 // Starts playing (looping) at once, from silence. Never null: when no audio output can be
 // opened the backend gives a silent buffer instead, whose play cursor advances in real time
-// as if it played, and writes one line on stderr saying that there is no sound. The output
-// plays at `sampleRate` whatever the device's own rate (the backend converts).
+// as if it played, and writes one line on stderr saying that there is no sound. Opening the
+// output never holds the caller for long: an output not open by the end of the ring's first
+// pass (which plays silence) is given up in the same way. The output plays at `sampleRate`
+// whatever the device's own rate (the backend converts).
 SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes);
 // Byte offset in the ring (a multiple of 4, below `bytes`) of the next frame to be heard:
 // what has been played out, less what the device still holds. Callable from any thread.

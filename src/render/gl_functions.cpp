@@ -95,5 +95,9 @@ void deleteProgram(GLuint& handle) {
 }
 
 void checkGlError() {
-    if (gl.glGetError() != GL_NO_ERROR) showMessageBox("OpenGL Error!", "Dang", MessageBoxIcon::Warning);
+    // Shown once: an error made again every frame would bring the box back at each dismissal.
+    static bool shown = false;
+    if (gl.glGetError() == GL_NO_ERROR || shown) return;
+    shown = true;
+    showMessageBox("OpenGL Error!", "Dang", MessageBoxIcon::Warning);
 }

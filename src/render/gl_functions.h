@@ -105,5 +105,6 @@ extern GlFunctions gl;
 int compileAndAttach(const char* source, GLenum shaderType, GLuint program);
 // Deletes the program object and clears the handle; a handle of 0 is left alone.
 void deleteProgram(GLuint& handle);
-// Shows "OpenGL Error!" (caption "Dang") when GL has an error pending; execution continues.
+// Shows "OpenGL Error!" (caption "Dang") the first time GL has an error pending; execution
+// continues.
 void checkGlError();

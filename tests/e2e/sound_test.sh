@@ -13,7 +13,13 @@
 #   --cpus LIST    pins the show and the busy processes to those processors
 #   --server-ends  the sound server is ended 60 s into the show, which must say so, go on
 #                  silently and still end on time
-# Usage: sound_test.sh VEXLIT RENDER_SONG FOLLOW_SONG [--busy N] [--cpus LIST] [--server-ends]
+#   --driver NAME  SDL's audio driver (pulseaudio unless given); with alsa, ALSA's default
+#                  device is its PulseAudio plugin, into the same private server; with
+#                  pipewire, the server is PipeWire (with its session manager on a private
+#                  bus, and its PulseAudio server for the sink and the recorder)
+#   --window WxH   the show is started by its flags in a window of that size, not by its dialog
+# Usage: sound_test.sh VEXLIT RENDER_SONG FOLLOW_SONG [--busy N] [--cpus LIST] [--server-ends] [--driver NAME]
+#                      [--window WxH]
 set -u
 vexlit=$1
 render_song=$2
@@ -22,11 +28,15 @@ shift 3
 busy=0
 pin=()
 server_ends=0
+driver=pulseaudio
+window=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --busy) busy=$2; [ "$busy" = double ] && busy=$((2 * $(nproc))); shift 2 ;;
         --cpus) pin=(taskset -c "$2"); shift 2 ;;
         --server-ends) server_ends=1; shift ;;
+        --driver) driver=$2; shift 2 ;;
+        --window) window=$2; shift 2 ;;
         *) echo "FAIL: unknown option $1"; exit 1 ;;
     esac
 done
@@ -35,8 +45,9 @@ xvfb_pid=""
 pulse_pid=""
 rec_pid=""
 busy_pids=""
+pipewire_pids=""
 cleanup() {
-    for pid in $busy_pids $rec_pid $pulse_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+    for pid in $busy_pids $rec_pid $pulse_pid $pipewire_pids $xvfb_pid; do kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -60,13 +71,30 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # loses sound that the show did play. The show itself stays at normal priority.
 instrument=()
 [ "$busy" -gt 0 ] && [ "$(id -u)" -eq 0 ] && instrument=(nice -n -15)
-"${instrument[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=stderr \
-    -L "module-null-sink sink_name=show rate=48000 channels=2" \
-    -L "module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1" >"$work/pulse.log" 2>&1 &
-pulse_pid=$!
-export PULSE_SERVER=unix:$work/pulse.sock
+if [ "$driver" = pipewire ]; then
+    { read -r DBUS_SESSION_BUS_ADDRESS && read -r dbus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    export DBUS_SESSION_BUS_ADDRESS
+    pipewire_pids=$dbus_pid
+    "${instrument[@]}" pipewire >"$work/pulse.log" 2>&1 &
+    pipewire_pids="$pipewire_pids $!"
+    for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.1; done
+    wireplumber >"$work/wireplumber.log" 2>&1 &
+    pipewire_pids="$pipewire_pids $!"
+    "${instrument[@]}" pipewire-pulse >>"$work/pulse.log" 2>&1 &
+    pipewire_pids="$pipewire_pids $!"
+    export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+    for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+    pactl load-module module-null-sink sink_name=show rate=48000 channels=2 >/dev/null &&
+        pactl set-default-sink show || fail "PipeWire did not start: $(tail -n 5 "$work/pulse.log")"
+else
+    "${instrument[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=stderr \
+        -L "module-null-sink sink_name=show rate=48000 channels=2" \
+        -L "module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1" >"$work/pulse.log" 2>&1 &
+    pulse_pid=$!
+    export PULSE_SERVER=unix:$work/pulse.sock
+fi
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || fail "PulseAudio did not start: $(tail -n 5 "$work/pulse.log")"
+pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(tail -n 5 "$work/pulse.log")"
 
 "$render_song" "$work/reference.raw" || fail "no offline render"
 
@@ -81,22 +109,29 @@ done
 unprivileged=()
 [ "$busy" -gt 0 ] && [ "$(id -u)" -eq 0 ] && unprivileged=(setpriv --inh-caps=-sys_nice --bounding-set=-sys_nice)
 
-export SDL_AUDIODRIVER=pulseaudio
+export SDL_AUDIODRIVER=$driver
+# ALSA reads ~/.asoundrc, which HOME being private makes this test's own.
+[ "$driver" = alsa ] && printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' >"$HOME/.asoundrc"
 started=$(date +%s)
-"${pin[@]}" "${unprivileged[@]}" "$vexlit" >"$work/show.log" 2>&1 &
-show_pid=$!
-dialog_id=""
-for _ in $(seq 100); do
-    # Mapped windows only: a key sent before the dialog is mapped is lost.
-    dialog_id=$(xdotool search --onlyvisible --name '^vexlit 2026 b220$' 2>/dev/null | head -n1)
-    [ -n "$dialog_id" ] && break
-    kill -0 $show_pid 2>/dev/null || fail "the process ended before its dialog appeared: $(cat "$work/show.log")"
-    sleep 0.1
-done
-[ -n "$dialog_id" ] || fail "no setup dialog appeared"
-sleep 0.3
-# Straight to the dialog (send_key is built beside render_song), whatever holds the focus.
-"$(dirname "$render_song")/send_key" "$dialog_id" Return
+if [ -n "$window" ]; then
+    "${pin[@]}" "${unprivileged[@]}" "$vexlit" --window "$window" >"$work/show.log" 2>&1 &
+    show_pid=$!
+else
+    "${pin[@]}" "${unprivileged[@]}" "$vexlit" >"$work/show.log" 2>&1 &
+    show_pid=$!
+    dialog_id=""
+    for _ in $(seq 100); do
+        # Mapped windows only: a key sent before the dialog is mapped is lost.
+        dialog_id=$(xdotool search --onlyvisible --name '^vexlit 2026 b220$' 2>/dev/null | head -n1)
+        [ -n "$dialog_id" ] && break
+        kill -0 $show_pid 2>/dev/null || fail "the process ended before its dialog appeared: $(cat "$work/show.log")"
+        sleep 0.1
+    done
+    [ -n "$dialog_id" ] || fail "no setup dialog appeared"
+    sleep 0.3
+    # Straight to the dialog (send_key is built beside render_song), whatever holds the focus.
+    "$(dirname "$render_song")/send_key" "$dialog_id" Return
+fi
 entered=$(date +%s)
 checked_priority=0
 for _ in $(seq 2000); do
@@ -149,5 +184,5 @@ rec_pid=""
 
 grep "broke up" "$work/show.log" && fail "the sound broke up${busy_pids:+ beside $busy busy processes}"
 "$follow_song" "$work/reference.raw" "$work/recording.raw" || fail "the recording is not the song"
-echo "sound test: the show played the song with sound and ended by itself with code 0 after $took s" \
+echo "sound test: the show played the song with sound through $driver and ended by itself with code 0 after $took s" \
     "${busy_pids:+beside $busy busy processes}"

@@ -15,8 +15,15 @@
 #                 names it and the exit code is 1.
 #   --old-glsl    on a driver made to offer GLSL 4.20 only, Enter in the dialog leads to one
 #                 "Dang" box and stderr line saying so, and, once it is dismissed, exit code 1.
+#                 Started by flags on a GL 3.3 driver, the box ends as promptly at SIGTERM and
+#                 at SIGINT, with the same code, and leaves no box behind.
+#   --silent-server  the sound server is a socket that accepts and never answers: the show
+#                 still plays at once (its picture changes), says in one line that it plays
+#                 without sound, and Escape ends it at once. HOME is a file, so the sound
+#                 library finds and keeps no cookie there: its complaints must not show.
 # Keys go to a window with send_key (beside close_window), whatever holds the keyboard focus.
-# Usage: window_test.sh VEXLIT CLOSE_WINDOW [--to-the-end | --dialog | --old-glsl | --fullscreen | --silent]
+# Usage: window_test.sh VEXLIT CLOSE_WINDOW [--to-the-end | --dialog | --old-glsl | --fullscreen | --silent |
+#                                           --silent-server]
 set -u
 vexlit=$1
 close_window=$2
@@ -98,6 +105,43 @@ expect_exit_zero() {
     [ $code -eq 0 ] || fail "$what: exit code $code: $(cat "$work/out.log")"
 }
 
+if [ "$mode" = "--silent-server" ]; then
+    python3 -c '
+import socket, sys
+server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+server.bind(sys.argv[1])
+server.listen(8)
+held = []
+while True:
+    held.append(server.accept()[0])
+' "$work/silent.sock" &
+    server_pid=$!
+    trap 'kill $server_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+    for _ in $(seq 50); do [ -S "$work/silent.sock" ] && break; sleep 0.1; done
+    touch "$work/home-file"
+    HOME=$work/home-file PULSE_SERVER=unix:$work/silent.sock SDL_AUDIODRIVER=pulseaudio \
+        "$vexlit" --window 640x360 >"$work/out.log" 2>&1 &
+    show_pid=$!
+    dialog_id=""  # started by its flags: no dialog comes first
+    wait_show_window
+    expect_picture "silent server"
+    # The opening moves from its first second on; a show held by the server shows one frame.
+    sleep 2
+    import -window "$id" "$work/first.png"
+    sleep 1
+    import -window "$id" "$work/second.png"
+    changed=$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1)
+    [ "${changed%% *}" != 0 ] || fail "the picture stands still while the sound server does not answer"
+    "$send_key" "$id" Escape
+    expect_exit_zero "Escape" 30
+    [ "$(grep -c . "$work/out.log")" -eq 1 ] &&
+        grep -qx "vexlit: no audio output (the sound device did not open in time); the show plays without sound" \
+            "$work/out.log" || fail "not the one line saying there is no sound: $(cat "$work/out.log")"
+    echo "window test: beside a sound server that never answers the show plays at once without sound," \
+        "says so in one line, and Escape ends it"
+    exit 0
+fi
+
 if [ "$mode" = "--to-the-end" ]; then
     export SDL_DISKAUDIOFILE=/dev/null  # 155 s of sound need not be kept
     start_show
@@ -133,7 +177,39 @@ if [ "$mode" = "--old-glsl" ]; then
     [ $code -eq 1 ] || fail "exit code $code, expected 1: $(cat "$work/out.log")"
     grep -qx "Dang: the OpenGL driver offers no GLSL 4.30 or newer, which the show's shaders need" "$work/out.log" ||
         fail "no such line on stderr: $(cat "$work/out.log")"
-    echo "window test: on GLSL 4.20 the show says so in one box and on stderr, then exits 1"
+
+    export MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLSL_VERSION_OVERRIDE=330
+    dang_box() { xwininfo -root -tree | awk '/^ *0x[0-9a-f]+ "Dang":/ {print $1; exit}'; }
+    for signal in TERM INT; do
+        # The box of the process before may stay listed for a moment after that ended.
+        for _ in $(seq 50); do [ -z "$(dang_box)" ] && break; sleep 0.1; done
+        [ -z "$(dang_box)" ] || fail "GL 3.3: a 'Dang' box outlived its process"
+        "$vexlit" --window 640x360 --no-sound >"$work/out.log" 2>&1 &
+        show_pid=$!
+        box=
+        for _ in $(seq 300); do
+            box=$(dang_box)
+            [ -n "$box" ] && break
+            kill -0 $show_pid 2>/dev/null || fail "GL 3.3: the process ended without its box: $(cat "$work/out.log")"
+            sleep 0.1
+        done
+        [ -n "$box" ] || fail "GL 3.3: no 'Dang' box appeared: $(cat "$work/out.log")"
+        kill -$signal $show_pid
+        for _ in $(seq 30); do
+            kill -0 $show_pid 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -0 $show_pid 2>/dev/null && { kill -9 $show_pid; fail "GL 3.3: the box outlived SIG$signal by 3 s"; }
+        wait $show_pid
+        code=$?
+        [ $code -eq 1 ] || fail "GL 3.3: SIG$signal at the box gave exit code $code, expected 1"
+        grep -q "^Dang: the OpenGL driver offers no GLSL 4.30" "$work/out.log" ||
+            fail "GL 3.3: no refusal on stderr: $(cat "$work/out.log")"
+    done
+    for _ in $(seq 50); do [ -z "$(dang_box)" ] && break; sleep 0.1; done
+    [ -z "$(dang_box)" ] || fail "GL 3.3: a 'Dang' box outlived its process"
+    echo "window test: on GLSL 4.20 the show says so in one box and on stderr, then exits 1;" \
+        "SIGTERM and SIGINT end the box with exit code 1"
     exit 0
 fi
 

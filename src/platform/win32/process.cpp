@@ -43,3 +43,5 @@ void exitProcess(int code) {
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
     ExitProcess(static_cast<UINT>(code));
 }
+
+void exitOnStopRequest(int) {}

@@ -125,7 +125,7 @@ uint64_t played(SoundBuffer* sound) {
         sound->lastPlay = play;
         sound->watch.progressed(now);
         sound->lastRead = now;
-    } else if (sound->watch.gone(now, sound->counterFrequency, 0)) {
+    } else if (sound->watch.gone(now, sound->counterFrequency)) {
         loseDevice(sound);
         return silentPlayed(sound);
     }

@@ -49,5 +49,9 @@ void deleteProgram(GLuint& handle) {
 }
 
 void checkGlError() {
-    if (gles.glGetError() != GL_NO_ERROR) showMessageBox("OpenGL Error!", "Dang", MessageBoxIcon::Warning);
+    // Shown once: an error made again every frame would bring the box back at each dismissal.
+    static bool shown = false;
+    if (gles.glGetError() == GL_NO_ERROR || shown) return;
+    shown = true;
+    showMessageBox("OpenGL Error!", "Dang", MessageBoxIcon::Warning);
 }
