@@ -10,10 +10,10 @@
 #include "platform/sound_buffer.h"
 
 #include <SDL.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cstdio>
-#include <mutex>
 
 #include "platform/posix/ring_region.h"
 #include "platform/posix/silent_sound.h"
@@ -29,8 +29,17 @@ namespace {
 constexpr uint16_t kCallbackFrames = 8192;
 
 // SDL's audio subsystem is opened and closed by one thread at a time: the opening thread of
-// a buffer that has gone may still be waiting on its server when the next buffer opens.
-std::mutex audioSubsystem;
+// a buffer that has gone may still be waiting on its server when the next buffer opens. A
+// plain POSIX mutex: the standard one reports failure by throwing, which the show never does.
+pthread_mutex_t audioSubsystem = PTHREAD_MUTEX_INITIALIZER;
+
+// Holds the audio subsystem for its scope.
+struct SubsystemHold {
+    SubsystemHold() { pthread_mutex_lock(&audioSubsystem); }
+    ~SubsystemHold() { pthread_mutex_unlock(&audioSubsystem); }
+    SubsystemHold(const SubsystemHold&) = delete;
+    SubsystemHold& operator=(const SubsystemHold&) = delete;
+};
 
 }  // namespace
 
@@ -157,7 +166,7 @@ void release(DeviceOpening* opening) {
 // with the buffer present, and is closed unplayed otherwise.
 int openInBackground(void* data) {
     DeviceOpening* opening = static_cast<DeviceOpening*>(data);
-    std::lock_guard<std::mutex> subsystem(audioSubsystem);
+    const SubsystemHold subsystem;
     SDL_AtomicLock(&opening->lock);
     SoundBuffer* user = opening->buffer;
     SDL_AtomicUnlock(&opening->lock);
@@ -276,7 +285,7 @@ void soundBufferDestroy(SoundBuffer* buffer) {
     SDL_AtomicUnlock(&buffer->opening->lock);
     release(buffer->opening);
     if (buffer->device != 0) {
-        std::lock_guard<std::mutex> subsystem(audioSubsystem);
+        const SubsystemHold subsystem;
         SDL_CloseAudioDevice(buffer->device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
