@@ -94,6 +94,13 @@ void deleteProgram(GLuint& handle) {
     handle = 0;
 }
 
+void beginFrame() {
+    gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 void checkGlError() {
     if (gl.glGetError() != GL_NO_ERROR) showMessageBox("OpenGL Error!", "Dang", MessageBoxIcon::Warning);
 }

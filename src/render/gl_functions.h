@@ -105,5 +105,8 @@ extern GlFunctions gl;
 int compileAndAttach(const char* source, GLenum shaderType, GLuint program);
 // Deletes the program object and clears the handle; a handle of 0 is left alone.
 void deleteProgram(GLuint& handle);
+// Starts a frame on the bound framebuffer: all of it cleared to opaque black, whatever the
+// viewport, and source-alpha blending on, which every program of the show draws with.
+void beginFrame();
 // Shows "OpenGL Error!" (caption "Dang") when GL has an error pending; execution continues.
 void checkGlError();

@@ -45,6 +45,8 @@ struct LineRenderer : ShaderProgram {
     // Fills the screen with `background` when one is given, then draws every uploaded strip
     // in one indexed draw, with the turtle markers asked for at the head and tail.
     void draw(const Rgba* background, bool headMark, bool tailMark);
+    // Whether the line program and, once a draw has asked for it, the background program built.
+    bool programsBuilt() const { return built && (backgroundProgram == nullptr || backgroundProgram->built); }
 
   private:
     void buildBackgroundProgram();

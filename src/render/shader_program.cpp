@@ -5,7 +5,7 @@
 
 ShaderProgram::~ShaderProgram() { deleteProgram(program); }
 
-void ShaderProgram::build(const char* vertexSource, const char* geometrySource, const char* fragmentSource) {
+bool ShaderProgram::build(const char* vertexSource, const char* geometrySource, const char* fragmentSource) {
     program = gl.glCreateProgramObjectARB();
     linkStatus = 0;
     const bool vertexCompiled = compileAndAttach(vertexSource, GL_VERTEX_SHADER, program) != 0;
@@ -15,5 +15,6 @@ void ShaderProgram::build(const char* vertexSource, const char* geometrySource, 
     gl.glLinkProgram(program);
     fetchUniformLocations();
     gl.glGetProgramiv(program, GL_LINK_STATUS, &linkStatus);
-    if (!vertexCompiled || !geometryCompiled || !fragmentCompiled || linkStatus == 0) failedBuilds += 1;
+    built = vertexCompiled && geometryCompiled && fragmentCompiled && linkStatus != 0;
+    return built;
 }

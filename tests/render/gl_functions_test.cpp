@@ -67,7 +67,7 @@ TEST_F(GlTest, AFailedCompileIsStillAttached) {
     deleteProgram(handle);
 }
 
-TEST_F(GlTest, EveryFailedProgramBuildIsCounted) {
+TEST_F(GlTest, AProgramIsBuiltOnlyWhenEveryStageCompilesAndItLinks) {
     constexpr char kVertex[] = "#version 460 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
     constexpr char kFragment[] = "#version 460\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
     constexpr char kBroken[] = "#version 460\nthis is not glsl;\n";
@@ -75,19 +75,18 @@ TEST_F(GlTest, EveryFailedProgramBuildIsCounted) {
         const char* what;
         const char* vertex;
         const char* fragment;
-        uint32_t failures;
+        bool built;
     };
     const BuildCase kCases[] = {
-        {"both compile and link", kVertex, kFragment, 0},
-        {"fragment fails to compile", kVertex, kBroken, 1},
-        {"vertex fails to compile", kBroken, kFragment, 1},
+        {"both compile and link", kVertex, kFragment, true},
+        {"fragment fails to compile", kVertex, kBroken, false},
+        {"vertex fails to compile", kBroken, kFragment, false},
     };
     for (const BuildCase& c : kCases) {
-        const uint32_t before = ShaderProgram::failedBuilds;
         ShaderProgram program;
-        program.build(c.vertex, nullptr, c.fragment);
-        EXPECT_EQ(ShaderProgram::failedBuilds - before, c.failures) << c.what;
-        EXPECT_EQ(program.linkStatus != 0, c.failures == 0) << c.what;
+        EXPECT_EQ(program.build(c.vertex, nullptr, c.fragment), c.built) << c.what;
+        EXPECT_EQ(program.built, c.built) << c.what;
+        EXPECT_EQ(program.linkStatus != 0, c.built) << c.what;
     }
 }
 

@@ -98,6 +98,34 @@ TEST_F(ShowPlayerTest, RestartPlaysTheSilentShowAgainFromTheStart) {
     EXPECT_EQ(player.quit, 1);
 }
 
+// The frame's envelope is the player's: whatever the last frame left, a tick and a frame at
+// an exact time each start from opaque black with source-alpha blending on.
+TEST_F(ShowPlayerTest, EveryFrameStartsOnOpaqueBlackWithBlendingOn) {
+    ShowPlayer& player = newPlayer();
+    const char* failure = nullptr;
+    ASSERT_TRUE(player.buildShow(&surface, &failure, ShowTable, 0, &clock));
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, context.framebuffer);
+    std::vector<uint8_t> rgba(size_t{160} * 90 * 4);
+    std::vector<uint8_t> black(rgba.size(), 0);
+    for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
+    for (const bool exactTime : {false, true}) {
+        gl.glClearColor(1.0f, 0.0f, 0.0f, 0.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glDisable(GL_BLEND);
+        gl.glBlendFunc(GL_ONE, GL_ONE);
+        EXPECT_EQ(exactTime ? player.drawShowAt(1.0f) : player.tickShow(), FrameResult::Drawn);
+        headlessReadPixels(context, rgba.data());
+        EXPECT_TRUE(rgba == black) << exactTime;
+        GLint blend = 0, source = 0, destination = 0;
+        gl.glGetIntegerv(GL_BLEND, &blend);
+        gl.glGetIntegerv(GL_BLEND_SRC, &source);
+        gl.glGetIntegerv(GL_BLEND_DST, &destination);
+        EXPECT_EQ(blend, 1) << exactTime;
+        EXPECT_EQ(source, static_cast<GLint>(GL_SRC_ALPHA)) << exactTime;
+        EXPECT_EQ(destination, static_cast<GLint>(GL_ONE_MINUS_SRC_ALPHA)) << exactTime;
+    }
+}
+
 TEST_F(ShowPlayerTest, ATableWithoutGlowRowsBuildsNoTarget) {
     ShowEntry rows[2] = {ShowTable[0], ShowTable[1]};
     ShowPlayer& player = newPlayer();

@@ -9,9 +9,6 @@
 #include "app/web/canvas.h"
 #include "platform/process.h"
 #include "platform/window.h"
-#include "render/es/gles_functions.h"
-#include "render/gl_functions.h"
-#include "render/shader_program.h"
 #include "show/show_player.h"
 
 namespace {
@@ -43,10 +40,8 @@ EM_JS(void, pageFrameDrawn, (float time), {
 
 EM_BOOL drawFrame(double, void*) {
     const double started = emscripten_get_now();
-    gles.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gles.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     pageFrameStarts();
-    playing->tickShow();
+    const FrameResult result = playing->tickShow();
     drawMilliseconds += emscripten_get_now() - started;
     framesDrawn += 1;
     pageFrameDrawn(playing->root->time);
@@ -54,9 +49,9 @@ EM_BOOL drawFrame(double, void*) {
         firstFrameDrawn = true;
         pageFirstFrame();
     }
-    if (ShaderProgram::failedBuilds != 0)
+    if (result == FrameResult::ShaderFailed)
         showMessageBox("the browser could not compile or link the show's shaders", "vexlit", MessageBoxIcon::Warning);
-    if (playing->quit == 0 && ShaderProgram::failedBuilds == 0) return EM_TRUE;
+    if (playing->quit == 0 && result == FrameResult::Drawn) return EM_TRUE;
     pageShowEnded();
     return EM_FALSE;
 }
@@ -89,9 +84,6 @@ EMSCRIPTEN_KEEPALIVE int32_t showStart(int32_t width, int32_t height, int32_t so
     firstFrameDrawn = false;
     drawMilliseconds = 0.0;
     framesDrawn = 0;
-    gles.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gles.glEnable(GL_BLEND);
-    gles.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     emscripten_request_animation_frame_loop(drawFrame, nullptr);
     return 1;
 }

@@ -48,6 +48,13 @@ void deleteProgram(GLuint& handle) {
     handle = 0;
 }
 
+void beginFrame() {
+    gles.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gles.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gles.glEnable(GL_BLEND);
+    gles.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 void checkGlError() {
     if (gles.glGetError() != GL_NO_ERROR) showMessageBox("OpenGL Error!", "Dang", MessageBoxIcon::Warning);
 }

@@ -6,7 +6,7 @@
 
 ShaderProgram::~ShaderProgram() { deleteProgram(program); }
 
-void ShaderProgram::build(const char* vertexSource, const char* geometrySource, const char* fragmentSource) {
+bool ShaderProgram::build(const char* vertexSource, const char* geometrySource, const char* fragmentSource) {
     program = gles.glCreateProgram();
     linkStatus = 0;
     const bool vertexCompiled = compileAndAttach(vertexSource, GL_VERTEX_SHADER, program) != 0;
@@ -15,5 +15,6 @@ void ShaderProgram::build(const char* vertexSource, const char* geometrySource, 
     gles.glLinkProgram(program);
     fetchUniformLocations();
     gles.glGetProgramiv(program, GL_LINK_STATUS, &linkStatus);
-    if (geometrySource != nullptr || !vertexCompiled || !fragmentCompiled || linkStatus == 0) failedBuilds += 1;
+    built = geometrySource == nullptr && vertexCompiled && fragmentCompiled && linkStatus != 0;
+    return built;
 }
