@@ -15,7 +15,7 @@ void GlowGroup::composite() {
     gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.glEnable(GL_TEXTURE_2D);
     pushUnitOrtho();
-    gl.glUseProgramObjectARB(shader.program);
+    gl.glUseProgram(shader.program);
     gl.glUniform2f(shader.dirLocation, dir[0], dir[1]);
     gl.glUniform1f(shader.blendLocation, blend);
     gl.glUniform1f(shader.blurLocation, blur);
@@ -47,7 +47,7 @@ void GlowGroup::composite() {
     drawUnitQuad(1.0f);
 
     popUnitOrtho();
-    gl.glUseProgramObjectARB(0);
+    gl.glUseProgram(0);
     gl.glBindTexture(GL_TEXTURE_2D, 0);
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, 0);

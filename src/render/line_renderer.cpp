@@ -97,21 +97,21 @@ void LineRenderer::draw(const Rgba* background, bool headMark, bool tailMark) {
         // A program asks for a background only through its run, so the first such frame builds it.
         if (backgroundProgram == nullptr) buildBackgroundProgram();
         gl.glBindVertexArray(0);
-        gl.glUseProgramObjectARB(backgroundProgram->program);
+        gl.glUseProgram(backgroundProgram->program);
         const Rgba& bg = *background;
         gl.glUniform4f(backgroundColorLocation, bg.r, bg.g, bg.b, bg.a);
         gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-        gl.glUseProgramObjectARB(0);
+        gl.glUseProgram(0);
     }
 
     gl.glBindVertexArray(vertexArray);
-    gl.glUseProgramObjectARB(program);
+    gl.glUseProgram(program);
     gl.glUniform1f(aspectLocation, aspect);
     gl.glUniform2f(lineProgressLocation, lineProgress[0], lineProgress[1]);
     gl.glUniform4f(sceneTransformLocation, sceneTransform[0], sceneTransform[1], sceneTransform[2], sceneTransform[3]);
     gl.glUniform2f(turtleVisibilityLocation, headMark ? 1.0f : 0.0f, tailMark ? 1.0f : 0.0f);
     checkGlError();
     gl.glDrawElements(GL_LINE_STRIP_ADJACENCY, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
-    gl.glUseProgramObjectARB(0);
+    gl.glUseProgram(0);
     checkGlError();
 }

@@ -38,7 +38,7 @@ bool ShowPlayer::buildShow(const ShowSurface* window, const char** failure, cons
         *failure = joined(text, sizeof text, "the OpenGL driver lacks an entry point the show needs: ", missing);
         return false;
     }
-    if (!gl.embedded && gl.glslVersion < kOldestGlsl) {
+    if (!kGlEs && gl.glslVersion < kOldestGlsl) {
         *failure = "the OpenGL driver offers no GLSL 4.30 or newer, which the show's shaders need";
         return false;
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr GLenum kAttachedObjects = 0x8B85;
+constexpr GLenum kAttachedShaders = 0x8B85;
 
 struct GlTest : ::testing::Test {
     // Lives until the process ends, as the show's context does; tearing it down would unload
@@ -26,7 +26,7 @@ struct GlTest : ::testing::Test {
 
     static GLint attachedCount(GLuint program) {
         GLint count = -1;
-        gl.glGetObjectParameterivARB(program, kAttachedObjects, &count);
+        gl.glGetProgramiv(program, kAttachedShaders, &count);
         return count;
     }
 };
@@ -41,7 +41,7 @@ TEST_F(GlTest, TableIsCompleteAndKnowsTheShadingVersion) {
 }
 
 TEST_F(GlTest, NullSourceReturnsOneAndAttachesNothing) {
-    const GLuint program = gl.glCreateProgramObjectARB();
+    const GLuint program = gl.glCreateProgram();
     EXPECT_EQ(compileAndAttach(nullptr, GL_VERTEX_SHADER, program), 1);
     EXPECT_EQ(attachedCount(program), 0);
     GLuint handle = program;
@@ -52,7 +52,7 @@ TEST_F(GlTest, VersionFourSixtyShadersCompileOnThisContext) {
     const char* source =
         "#version 460 compatibility\n"
         "void main() { gl_Position = gl_Vertex; }\n";
-    const GLuint program = gl.glCreateProgramObjectARB();
+    const GLuint program = gl.glCreateProgram();
     EXPECT_NE(compileAndAttach(source, GL_VERTEX_SHADER, program), 0);
     EXPECT_EQ(attachedCount(program), 1);
     GLuint handle = program;
@@ -60,7 +60,7 @@ TEST_F(GlTest, VersionFourSixtyShadersCompileOnThisContext) {
 }
 
 TEST_F(GlTest, AFailedCompileIsStillAttached) {
-    const GLuint program = gl.glCreateProgramObjectARB();
+    const GLuint program = gl.glCreateProgram();
     EXPECT_EQ(compileAndAttach("#version 460\nthis is not glsl;\n", GL_FRAGMENT_SHADER, program), 0);
     EXPECT_EQ(attachedCount(program), 1);
     GLuint handle = program;
@@ -91,7 +91,7 @@ TEST_F(GlTest, AProgramIsBuiltOnlyWhenEveryStageCompilesAndItLinks) {
 }
 
 TEST_F(GlTest, DeleteProgramClearsTheHandleAndLeavesZeroAlone) {
-    GLuint handle = gl.glCreateProgramObjectARB();
+    GLuint handle = gl.glCreateProgram();
     ASSERT_NE(handle, 0u);
     deleteProgram(handle);
     EXPECT_EQ(handle, 0u);

@@ -7,7 +7,6 @@
 #include "app/web/canvas.h"
 #include "platform/process.h"
 #include "platform/window.h"
-#include "render/es/gles_functions.h"
 #include "render/gl_functions.h"
 #include "runtime/heap.h"
 #include "show/show_player.h"
@@ -42,8 +41,8 @@ EMSCRIPTEN_KEEPALIVE int32_t frameCheckOpen(int32_t width, int32_t height) {
 // Draws the frame at show time `t` and returns it as RGBA, bottom row first.
 EMSCRIPTEN_KEEPALIVE const uint8_t* frameCheckDraw(float t) {
     player->drawShowAt(t);
-    gles.glReadPixels(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height), GL_RGBA,
-                      GL_UNSIGNED_BYTE, pixels);
+    gl.glReadPixels(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height), GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels);
     return pixels;
 }
 }

@@ -1,7 +1,7 @@
 // The glow program in GLSL ES 3.00: the desktop's blur and combine (the same fragment text), over
 // the unit quad.
-#include "render/es/gles_functions.h"
 #include "render/es/unit_quad_es.h"
+#include "render/gl_functions.h"
 #include "render/glow_fragment.h"
 #include "render/glow_shader.h"
 
@@ -14,12 +14,12 @@ constexpr char kPostFragmentShader[] = "#version 300 es\nprecision highp float;\
 GlowShader::GlowShader() { build(kUnitQuadVertexShader, nullptr, kPostFragmentShader); }
 
 void GlowShader::fetchUniformLocations() {
-    blurLocation = gles.glGetUniformLocation(program, "blur");
-    blendLocation = gles.glGetUniformLocation(program, "blend");
-    glowLocation = gles.glGetUniformLocation(program, "glow");
-    stageLocation = gles.glGetUniformLocation(program, "stage");
-    dirLocation = gles.glGetUniformLocation(program, "dir");
-    aspectLocation = gles.glGetUniformLocation(program, "aspect");
-    srcSamplerLocation = gles.glGetUniformLocation(program, "srcSampler");
-    tempSamplerLocation = gles.glGetUniformLocation(program, "tempSampler");
+    blurLocation = gl.glGetUniformLocation(program, "blur");
+    blendLocation = gl.glGetUniformLocation(program, "blend");
+    glowLocation = gl.glGetUniformLocation(program, "glow");
+    stageLocation = gl.glGetUniformLocation(program, "stage");
+    dirLocation = gl.glGetUniformLocation(program, "dir");
+    aspectLocation = gl.glGetUniformLocation(program, "aspect");
+    srcSamplerLocation = gl.glGetUniformLocation(program, "srcSampler");
+    tempSamplerLocation = gl.glGetUniformLocation(program, "tempSampler");
 }

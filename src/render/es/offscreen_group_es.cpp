@@ -1,6 +1,5 @@
 // Offscreen redirection on OpenGL ES 3.0, and the plain composite through a textured program
 // of its own (ES has no fixed-function texturing).
-#include "render/es/gles_functions.h"
 #include "render/es/unit_quad_es.h"
 #include "render/gl_functions.h"
 #include "render/offscreen_group.h"
@@ -27,8 +26,8 @@ void OffscreenGroup::update(float time) {
         return;
     }
     target->bind(attachment);
-    gles.glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
-    gles.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Group::update(time);
     target->unbind();
     lastTime = time;
@@ -40,9 +39,9 @@ void OffscreenGroup::composite() {
         compositeProgram = new ShaderProgram;
         compositeProgram->build(kUnitQuadVertexShader, nullptr, kCompositeFragmentShader);
     }
-    gles.glActiveTexture(GL_TEXTURE0);
-    gles.glBindTexture(GL_TEXTURE_2D, target->textures[attachment]);
-    gles.glUseProgram(compositeProgram->program);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, target->textures[attachment]);
+    gl.glUseProgram(compositeProgram->program);
     drawUnitQuad(0.7f);
-    gles.glUseProgram(0);
+    gl.glUseProgram(0);
 }

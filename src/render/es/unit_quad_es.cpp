@@ -3,7 +3,7 @@
 // stage below, taking the corner and its texture coordinate from attribute 0.
 #include "render/es/unit_quad_es.h"
 
-#include "render/es/gles_functions.h"
+#include "render/gl_functions.h"
 #include "render/unit_quad.h"
 
 namespace {
@@ -24,19 +24,19 @@ const char kUnitQuadVertexShader[] =
 
 void drawUnitQuad(float size) {
     if (quadArray == 0) {
-        gles.glGenVertexArrays(1, &quadArray);
-        gles.glGenBuffers(1, &quadBuffer);
-        gles.glBindVertexArray(quadArray);
-        gles.glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
-        gles.glVertexAttribPointer(0, 4, GL_FLOAT, 0, 4 * sizeof(float), nullptr);
-        gles.glEnableVertexAttribArray(0);
+        gl.glGenVertexArrays(1, &quadArray);
+        gl.glGenBuffers(1, &quadBuffer);
+        gl.glBindVertexArray(quadArray);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+        gl.glVertexAttribPointer(0, 4, GL_FLOAT, 0, 4 * sizeof(float), nullptr);
+        gl.glEnableVertexAttribArray(0);
     }
     // Corner x, y, then texture s, t, in the desktop quad's order.
     const float corners[16] = {size, 0.0f, 1.0f, 0.0f, size, size, 1.0f, 1.0f,
                                0.0f, size, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    gles.glBindVertexArray(quadArray);
-    gles.glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
-    gles.glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_DYNAMIC_DRAW);
-    gles.glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    gles.glBindVertexArray(0);
+    gl.glBindVertexArray(quadArray);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_DYNAMIC_DRAW);
+    gl.glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    gl.glBindVertexArray(0);
 }
