@@ -1,15 +1,24 @@
 // The unit quad on OpenGL ES 3.0. There are no matrices to push (the ES groups push none):
 // every quad program maps the unit square onto the viewport itself, through the one vertex
 // stage below, taking the corner and its texture coordinate from attribute 0.
-#include "render/es/unit_quad_es.h"
-
 #include "render/gl_functions.h"
+#include "render/shader_program.h"
 #include "render/unit_quad.h"
 
 namespace {
 
 GLuint quadArray = 0;
 GLuint quadBuffer = 0;
+
+constexpr char kTextureFragmentShader[] =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "uniform sampler2D image;\n"
+    "in vec2 tc;\n"
+    "out vec4 frag_color;\n"
+    "void main() { frag_color = texture(image, tc); }\n";
+
+ShaderProgram* textureProgram = nullptr;  // built by the first plain texture quad
 
 }  // namespace
 
@@ -39,4 +48,20 @@ void drawUnitQuad(float size) {
     gl.glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_DYNAMIC_DRAW);
     gl.glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     gl.glBindVertexArray(0);
+}
+
+void beginUnitQuads() {}
+
+void endUnitQuads() {}
+
+void drawTextureQuad(GLuint texture, float size) {
+    if (textureProgram == nullptr) {
+        textureProgram = new ShaderProgram;
+        textureProgram->build(kUnitQuadVertexShader, nullptr, kTextureFragmentShader);
+    }
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glUseProgram(textureProgram->program);
+    drawUnitQuad(size);
+    gl.glUseProgram(0);
 }
