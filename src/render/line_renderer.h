@@ -23,11 +23,11 @@ struct LineRenderer : ShaderProgram {
     GLint sceneTransformLocation = -1;
     GLint turtleVisibilityLocation = -1;
     GLuint vertexArray = 0;
-    GLuint vertexBuffer = 0;                             // the uploaded vertices, 48 bytes each
-    GLuint indexBuffer = 0;                              // the uploaded 32-bit indices, 0xFFFFFFFF between strips
-    uint32_t indexCount = 0;                             // indices in the last upload (segments on ES)
-    float aspect;                                        // window width / height
-    float lineProgress[2] = {0.0f, 1.0f};                // tail, head of the visible progress window
+    GLuint vertexBuffer = 0;               // the uploaded vertices, 48 bytes each
+    GLuint indexBuffer = 0;                // the uploaded 32-bit indices, 0xFFFFFFFF between strips
+    uint32_t drawCount = 0;                // what the last upload gives the draw: indices, or segments on ES
+    float aspect;                          // window width / height
+    float lineProgress[2] = {0.0f, 1.0f};  // tail, head of the visible progress window
     float sceneTransform[4] = {1.0f, 1.0f, 0.0f, 0.0f};  // scale x, y, offset x, y
     ShaderProgram* backgroundProgram = nullptr;          // built by the first draw that asks for a background
     GLint backgroundColorLocation = -1;                  // "bgColor" in backgroundProgram
@@ -50,4 +50,6 @@ struct LineRenderer : ShaderProgram {
 
   private:
     void buildBackgroundProgram();
+    // The back end's draw of the uploaded ribbons, program and vertex array bound.
+    void drawRibbons();
 };

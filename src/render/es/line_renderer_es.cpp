@@ -60,27 +60,9 @@ LineRenderer::LineRenderer(float windowAspect) : aspect(windowAspect) {
     checkGlError();
 }
 
-LineRenderer::~LineRenderer() {
-    delete backgroundProgram;
-    gl.glDeleteVertexArrays(1, &vertexArray);
-}
-
 void LineRenderer::bindAttributeLocations() {
     for (const SegmentAttribute& attribute : kSegmentAttributes)
         gl.glBindAttribLocation(program, attribute.location, attribute.name);
-}
-
-void LineRenderer::fetchUniformLocations() {
-    aspectLocation = gl.glGetUniformLocation(program, "aspect");
-    lineProgressLocation = gl.glGetUniformLocation(program, "lineProgress");
-    sceneTransformLocation = gl.glGetUniformLocation(program, "sceneTransform");
-    turtleVisibilityLocation = gl.glGetUniformLocation(program, "turtleVisibility");
-}
-
-void LineRenderer::buildBackgroundProgram() {
-    backgroundProgram = new ShaderProgram;
-    backgroundProgram->build(kBackgroundVertexShaderEs, nullptr, kBackgroundFragmentShaderEs);
-    backgroundColorLocation = gl.glGetUniformLocation(backgroundProgram->program, "bgColor");
 }
 
 void LineRenderer::upload(const GrowArray<LineVertex>& vertices, const GrowArray<uint32_t>& indices) {
@@ -102,29 +84,9 @@ void LineRenderer::upload(const GrowArray<LineVertex>& vertices, const GrowArray
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(segments.count * sizeof(Segment)), segments.items,
                     GL_DYNAMIC_DRAW);
     checkGlError();
-    indexCount = static_cast<uint32_t>(segments.count);
+    drawCount = static_cast<uint32_t>(segments.count);
 }
 
-void LineRenderer::draw(const Rgba* background, bool headMark, bool tailMark) {
-    if (background != nullptr) {
-        if (backgroundProgram == nullptr) buildBackgroundProgram();
-        gl.glBindVertexArray(0);
-        gl.glUseProgram(backgroundProgram->program);
-        const Rgba& bg = *background;
-        gl.glUniform4f(backgroundColorLocation, bg.r, bg.g, bg.b, bg.a);
-        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-        gl.glUseProgram(0);
-    }
-    if (indexCount == 0) return;
-    gl.glBindVertexArray(vertexArray);
-    gl.glUseProgram(program);
-    gl.glUniform1f(aspectLocation, aspect);
-    gl.glUniform2f(lineProgressLocation, lineProgress[0], lineProgress[1]);
-    gl.glUniform4f(sceneTransformLocation, sceneTransform[0], sceneTransform[1], sceneTransform[2], sceneTransform[3]);
-    gl.glUniform2f(turtleVisibilityLocation, headMark ? 1.0f : 0.0f, tailMark ? 1.0f : 0.0f);
-    checkGlError();
-    gl.glDrawArraysInstanced(GL_TRIANGLES, 0, kSegmentVertices, static_cast<GLsizei>(indexCount));
-    gl.glUseProgram(0);
-    gl.glBindVertexArray(0);
-    checkGlError();
+void LineRenderer::drawRibbons() {
+    gl.glDrawArraysInstanced(GL_TRIANGLES, 0, kSegmentVertices, static_cast<GLsizei>(drawCount));
 }

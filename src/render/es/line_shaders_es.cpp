@@ -5,6 +5,8 @@
 // the same clip-space step as on the desktop, so the rounding is the same.
 #include "render/es/line_shaders_es.h"
 
+#include "render/line_shaders.h"
+
 const char kSegmentVertexShader[] =
     "#version 300 es\n"
     "precision highp float;\n"
@@ -121,13 +123,13 @@ const char kSegmentFragmentShader[] =
     "void main() { frag_color = g_color; }\n";
 
 // Three vertices from gl_VertexID, (-1, -1), (3, -1), (-1, 3): one triangle over the viewport.
-const char kBackgroundVertexShaderEs[] =
+const char kBackgroundVertexShader[] =
     "#version 300 es\n"
     "void main() {\n"
     "    gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1), 0.0, 1.0);\n"
     "}\n";
 
-const char kBackgroundFragmentShaderEs[] =
+const char kBackgroundFragmentShader[] =
     "#version 300 es\n"
     "precision highp float;\n"
     "uniform vec4 bgColor;\n"
