@@ -17,6 +17,14 @@ constexpr GLuint kLineNormalLocation = 2;
 constexpr GLuint kLineColorLocation = 3;
 constexpr GLuint kLineProgressLocation = 5;
 
+// One float attribute of a back end's vertex records, at a fixed location.
+struct LineAttribute {
+    GLuint location;
+    GLint components;
+    GLuint offset;     // in the record
+    const char* name;  // in the vertex shader
+};
+
 struct LineRenderer : ShaderProgram {
     GLint aspectLocation = -1;
     GLint lineProgressLocation = -1;

@@ -11,14 +11,7 @@ namespace {
 constexpr GLuint kVertexBinding = 0;
 constexpr GLsizei kVertexStride = sizeof(LineVertex);
 
-struct AttributeFormat {
-    GLuint location;
-    GLint components;
-    GLuint offset;
-    const char* name;  // in the vertex shader
-};
-
-constexpr AttributeFormat kAttributes[] = {
+constexpr LineAttribute kAttributes[] = {
     {kLinePositionLocation, 3, offsetof(LineVertex, position), "pos"},
     {kLineThicknessLocation, 1, offsetof(LineVertex, thickness), "thickness"},
     {kLineNormalLocation, 3, offsetof(LineVertex, normal), "normal"},
@@ -36,7 +29,7 @@ LineRenderer::LineRenderer(float windowAspect) : aspect(windowAspect) {
     // Only the first two attributes are checked after each call, as the show always has: the
     // others' errors surface at the check after the set-up, so a failing driver shows as many
     // error boxes as it always did.
-    for (const AttributeFormat& attribute : kAttributes) {
+    for (const LineAttribute& attribute : kAttributes) {
         gl.glVertexAttribFormat(attribute.location, attribute.components, GL_FLOAT, 0, attribute.offset);
         if (attribute.location < 2) checkGlError();
         gl.glVertexAttribBinding(attribute.location, kVertexBinding);
@@ -57,7 +50,7 @@ LineRenderer::LineRenderer(float windowAspect) : aspect(windowAspect) {
 }
 
 void LineRenderer::bindAttributeLocations() {
-    for (const AttributeFormat& attribute : kAttributes)
+    for (const LineAttribute& attribute : kAttributes)
         gl.glBindAttribLocation(program, attribute.location, attribute.name);
 }
 

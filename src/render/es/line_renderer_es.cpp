@@ -22,14 +22,7 @@ struct Segment {
     float endProgress;
 };
 
-struct SegmentAttribute {
-    GLuint location;
-    GLint components;
-    GLuint offset;
-    const char* name;  // in the vertex shader
-};
-
-constexpr SegmentAttribute kSegmentAttributes[] = {
+constexpr LineAttribute kLineAttributes[] = {
     {0, 3, offsetof(Segment, before), "before"},
     {1, 4, offsetof(Segment, after), "after"},
     {2, 4, offsetof(Segment, start), "start"},
@@ -50,7 +43,7 @@ LineRenderer::LineRenderer(float windowAspect) : aspect(windowAspect) {
     gl.glBindVertexArray(vertexArray);
     gl.glGenBuffers(1, &vertexBuffer);
     gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    for (const SegmentAttribute& attribute : kSegmentAttributes) {
+    for (const LineAttribute& attribute : kLineAttributes) {
         gl.glVertexAttribPointer(attribute.location, attribute.components, GL_FLOAT, 0, sizeof(Segment),
                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(attribute.offset)));
         gl.glVertexAttribDivisor(attribute.location, 1);
@@ -61,7 +54,7 @@ LineRenderer::LineRenderer(float windowAspect) : aspect(windowAspect) {
 }
 
 void LineRenderer::bindAttributeLocations() {
-    for (const SegmentAttribute& attribute : kSegmentAttributes)
+    for (const LineAttribute& attribute : kLineAttributes)
         gl.glBindAttribLocation(program, attribute.location, attribute.name);
 }
 
