@@ -24,6 +24,7 @@ struct ShaderProgram {
 
     // Creates the program, compiles and attaches each stage whose source is not null (in the
     // order vertex, geometry, fragment), then binds attributes, links, fetches uniforms and
-    // reads the link status. Returns `built`.
+    // reads the link status. Returns `built`. OpenGL ES has no geometry stage: a geometry source
+    // fails the build there.
     bool build(const char* vertexSource, const char* geometrySource, const char* fragmentSource);
 };

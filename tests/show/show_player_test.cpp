@@ -126,6 +126,23 @@ TEST_F(ShowPlayerTest, EveryFrameStartsOnOpaqueBlackWithBlendingOn) {
     }
 }
 
+// A background program is built by the first frame that asks for one; when it does not build,
+// that frame says so, and the frames before it did not.
+TEST_F(ShowPlayerTest, AProgramThatFailsToBuildMidShowIsTheFramesResult) {
+    ShowEntry rows[1] = {ShowTable[10]};  // a white flash from 16 s to 17 s
+    ShowPlayer& player = newPlayer();
+    const char* failure = nullptr;
+    ASSERT_TRUE(player.buildShow(&surface, &failure, rows, 1, &clock));
+    EXPECT_EQ(player.tickShow(), FrameResult::Drawn);
+    // Shaders are now written for a GLSL version the context refuses, so the next build fails.
+    const int glslVersion = gl.glslVersion;
+    gl.glslVersion = 435;
+    clock.advanceMicroseconds(16500000);
+    EXPECT_EQ(player.tickShow(), FrameResult::ShaderFailed);
+    gl.glslVersion = glslVersion;
+    EXPECT_EQ(player.drawShowAt(16.5f), FrameResult::ShaderFailed);  // the show stays unable to draw
+}
+
 TEST_F(ShowPlayerTest, ATableWithoutGlowRowsBuildsNoTarget) {
     ShowEntry rows[2] = {ShowTable[0], ShowTable[1]};
     ShowPlayer& player = newPlayer();
