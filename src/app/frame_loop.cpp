@@ -6,8 +6,6 @@
 #include "app/gl_refusal.h"
 #include "platform/process.h"
 #include "platform/window.h"
-#include "render/gl_functions.h"
-#include "render/shader_program.h"
 
 namespace {
 
@@ -28,15 +26,11 @@ void runFrameLoop(GlWindow& window, ShowPlayer& player, bool loop) {
         if (asked) player.quit = 1;
         if (message == WindowMessage::Resized && window.followResize())
             player.resize(window.picture.width, window.picture.height);
-        player.tickShow();
         // A background program is built at the first frame that asks for one.
-        if (ShaderProgram::failedBuilds != 0)
+        if (player.tickShow() == FrameResult::ShaderFailed)
             refuseToRun("the OpenGL driver could not compile or link the show's shaders");
         const bool quit = player.quit != 0;
         window.swapBuffers();
-        // The whole drawable, bars included, whatever the viewport.
-        gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        gl.glClear(GL_COLOR_BUFFER_BIT);
         if (quit && loop && !asked) {
             player.restart();
             continue;

@@ -1,10 +1,11 @@
-// The frame loop: one message, one tick, one swap and one clear per pass, never sleeping.
+// The frame loop: one message, one tick (which clears the picture first) and one swap per pass,
+// never sleeping.
 #pragma once
 
 #include "app/gl_window.h"
 #include "show/show_player.h"
 
 // Runs until the player's quit flag is set, then ends the process with exit code 0 after the
-// pass that saw it has been ticked, swapped and cleared. With `loop`, the end of the show starts
+// pass that saw it has been ticked and swapped. With `loop`, the end of the show starts
 // it again instead, and only the user's quit (Escape, closing the window) ends the process.
 [[noreturn]] void runFrameLoop(GlWindow& window, ShowPlayer& player, bool loop);

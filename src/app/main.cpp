@@ -10,7 +10,6 @@
 #include "app/log.h"
 #include "app/setup_dialog.h"
 #include "platform/process.h"
-#include "render/gl_functions.h"
 #include "runtime/heap.h"
 #include "show/show_player.h"
 
@@ -86,8 +85,5 @@ int main(int argc, char** argv) {
     const char* unusable = nullptr;
     if (!player->buildShow(surface, &unusable)) refuseToRun(unusable);
     window->applyViewport();
-
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     runFrameLoop(*window, *player, config->loop != 0);
 }

@@ -1,4 +1,4 @@
-// Loading of the GL entry-point table, and the shared shader and error routines.
+// Loading of the GL entry-point table for the profile, and the shader, frame and error routines.
 #include "render/gl_functions.h"
 
 #include "platform/gl_proc.h"
@@ -52,10 +52,15 @@ bool GlFunctions::load(const char** missing) {
     *missing = nullptr;
     bool complete = true;
 #define VEXLIT_GL_FETCH(ret, name, args) complete = fetch(gl.name, #name, missing) && complete;
-    VEXLIT_GL_SHOW_FUNCTIONS(VEXLIT_GL_FETCH)
-    VEXLIT_GL_BASE_FUNCTIONS(VEXLIT_GL_FETCH)
+    VEXLIT_GL_COMMON_FUNCTIONS(VEXLIT_GL_FETCH)
+    if constexpr (kGlEs) {
+        VEXLIT_GL_ES_FUNCTIONS(VEXLIT_GL_FETCH)
+    } else {
+        VEXLIT_GL_DESKTOP_FUNCTIONS(VEXLIT_GL_FETCH)
+    }
 #undef VEXLIT_GL_FETCH
-    gl.glslVersion = complete ? parseVersion(gl.glGetString(GL_SHADING_LANGUAGE_VERSION)) : 0;
+    // OpenGL ES 3.0 is GLSL ES 3.00; the desktop context says what it offers.
+    gl.glslVersion = !complete ? 0 : kGlEs ? 300 : parseVersion(gl.glGetString(GL_SHADING_LANGUAGE_VERSION));
     return complete;
 }
 
@@ -74,24 +79,31 @@ int compileAndAttach(const char* source, GLenum shaderType, GLuint program) {
         lowered[10] = static_cast<char>('0' + gl.glslVersion / 10 % 10);
         lowered[11] = static_cast<char>('0' + gl.glslVersion % 10);
     }
-    const GLcharARB* text = lowered != nullptr ? lowered : source;
+    const GLchar* text = lowered != nullptr ? lowered : source;
     const GLint textBytes = static_cast<GLint>(length);
 
-    const GLhandleARB shader = gl.glCreateShaderObjectARB(shaderType);
-    gl.glShaderSourceARB(shader, 1, &text, &textBytes);
-    gl.glCompileShaderARB(shader);
+    const GLuint shader = gl.glCreateShader(shaderType);
+    gl.glShaderSource(shader, 1, &text, &textBytes);
+    gl.glCompileShader(shader);
     GLint status = 0;
-    gl.glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &status);
-    gl.glAttachObjectARB(program, shader);
-    gl.glDeleteObjectARB(shader);
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    gl.glAttachShader(program, shader);
+    gl.glDeleteShader(shader);
     rtFree(lowered);
     return status;
 }
 
 void deleteProgram(GLuint& handle) {
     if (handle == 0) return;
-    gl.glDeleteObjectARB(handle);
+    gl.glDeleteProgram(handle);
     handle = 0;
+}
+
+void beginFrame() {
+    gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void checkGlError() {

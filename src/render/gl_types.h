@@ -17,8 +17,6 @@ using GLchar = char;
 using GLubyte = uint8_t;
 using GLsizeiptr = ptrdiff_t;
 using GLintptr = ptrdiff_t;
-using GLhandleARB = uint32_t;
-using GLcharARB = char;
 
 #if defined(_WIN32)
 #define VEXLIT_GLAPI __stdcall
@@ -31,8 +29,7 @@ constexpr GLenum GL_NO_ERROR = 0;
 constexpr GLenum GL_VERTEX_SHADER = 0x8B31;
 constexpr GLenum GL_FRAGMENT_SHADER = 0x8B30;
 constexpr GLenum GL_GEOMETRY_SHADER = 0x8DD9;
-constexpr GLenum GL_OBJECT_COMPILE_STATUS_ARB = 0x8B81;
-constexpr GLenum GL_OBJECT_LINK_STATUS_ARB = 0x8B82;
+constexpr GLenum GL_COMPILE_STATUS = 0x8B81;
 constexpr GLenum GL_LINK_STATUS = 0x8B82;
 constexpr GLenum GL_SHADING_LANGUAGE_VERSION = 0x8B8C;
 constexpr GLenum GL_RENDERER = 0x1F01;
@@ -85,3 +82,10 @@ constexpr GLenum GL_MODELVIEW = 0x1700;
 constexpr GLenum GL_PROJECTION = 0x1701;
 constexpr GLenum GL_VIEWPORT_BIT = 0x00000800;
 constexpr GLenum GL_DEPTH_TEST = 0x0B71;
+// The OpenGL ES profile's own.
+constexpr GLenum GL_TRIANGLE_FAN = 0x0006;
+constexpr GLenum GL_CLAMP_TO_EDGE = 0x812F;
+constexpr GLenum GL_DEPTH_COMPONENT16 = 0x81A5;
+constexpr GLenum GL_NONE = 0;
+constexpr GLenum GL_BACK = 0x0405;
+constexpr GLenum GL_STATIC_DRAW = 0x88E4;

@@ -4,6 +4,13 @@
 // blur.
 #pragma once
 
+// The version line a fragment text of the profile starts with.
+#if defined(VEXLIT_GL_ES)
+#define VEXLIT_GLSL_FRAGMENT_HEAD "#version 300 es\nprecision highp float;\n"
+#else
+#define VEXLIT_GLSL_FRAGMENT_HEAD "#version 460 core\n"
+#endif
+
 #define VEXLIT_GLOW_FRAGMENT_BODY                                                                              \
     "uniform int stage;\n"                                                                                     \
     "uniform float blend;\n"                                                                                   \

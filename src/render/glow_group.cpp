@@ -13,9 +13,8 @@ void GlowGroup::composite() {
     gl.glEnable(GL_BLEND);
     gl.glDisable(GL_DEPTH_TEST);
     gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glEnable(GL_TEXTURE_2D);
-    pushUnitOrtho();
-    gl.glUseProgramObjectARB(shader.program);
+    beginUnitQuads();
+    gl.glUseProgram(shader.program);
     gl.glUniform2f(shader.dirLocation, dir[0], dir[1]);
     gl.glUniform1f(shader.blendLocation, blend);
     gl.glUniform1f(shader.blurLocation, blur);
@@ -46,12 +45,11 @@ void GlowGroup::composite() {
     gl.glBindTexture(GL_TEXTURE_2D, target->textures[0]);
     drawUnitQuad(1.0f);
 
-    popUnitOrtho();
-    gl.glUseProgramObjectARB(0);
+    gl.glUseProgram(0);
     gl.glBindTexture(GL_TEXTURE_2D, 0);
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, 0);
-    gl.glDisable(GL_TEXTURE_2D);
+    endUnitQuads();  // on unit 0 again, where the quads' texturing was turned on
 
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     checkGlError();

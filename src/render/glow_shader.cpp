@@ -3,23 +3,15 @@
 
 #include "render/gl_functions.h"
 #include "render/glow_fragment.h"
+#include "render/unit_quad.h"
 
 namespace {
 
-// Legacy dialect, no version line: fixed-function matrices and texture coordinates.
-constexpr char kPostVertexShader[] =
-    "varying vec2 tc;\n"
-    "void main() {\n"
-    "    tc = gl_MultiTexCoord0.xy;\n"
-    "    gl_Position = ftransform();\n"
-    "    gl_FrontColor = gl_Color;\n"
-    "}\n";
-
-constexpr char kPostFragmentShader[] = "#version 460 core\n" VEXLIT_GLOW_FRAGMENT_BODY;
+constexpr char kPostFragmentShader[] = VEXLIT_GLSL_FRAGMENT_HEAD VEXLIT_GLOW_FRAGMENT_BODY;
 
 }  // namespace
 
-GlowShader::GlowShader() { build(kPostVertexShader, nullptr, kPostFragmentShader); }
+GlowShader::GlowShader() { build(kUnitQuadVertexShader, nullptr, kPostFragmentShader); }
 
 void GlowShader::fetchUniformLocations() {
     blurLocation = gl.glGetUniformLocation(program, "blur");

@@ -1,70 +1,15 @@
-// Line renderer set-up, uploads and the per-item draw.
+// The line renderer's life, uniforms and draw, shared by both back ends: the desktop's
+// geometry stage (line_renderer_strips.cpp) and the instanced segments of OpenGL ES 3.0
+// (es/line_renderer_es.cpp).
 #include "render/line_renderer.h"
-
-#include <cstddef>
 
 #include "render/gl_functions.h"
 #include "render/line_shaders.h"
-
-namespace {
-
-constexpr GLuint kVertexBinding = 0;
-constexpr GLsizei kVertexStride = sizeof(LineVertex);
-
-struct AttributeFormat {
-    GLuint location;
-    GLint components;
-    GLuint offset;
-    const char* name;  // in the vertex shader
-};
-
-constexpr AttributeFormat kAttributes[] = {
-    {kLinePositionLocation, 3, offsetof(LineVertex, position), "pos"},
-    {kLineThicknessLocation, 1, offsetof(LineVertex, thickness), "thickness"},
-    {kLineNormalLocation, 3, offsetof(LineVertex, normal), "normal"},
-    {kLineColorLocation, 4, offsetof(LineVertex, color), "color"},
-    {kLineProgressLocation, 1, offsetof(LineVertex, progress), "progress"},
-};
-
-}  // namespace
-
-LineRenderer::LineRenderer(float windowAspect) : aspect(windowAspect) {
-    build(kLineVertexShader, kLineGeometryShader, kLineFragmentShader);
-
-    gl.glGenVertexArrays(1, &vertexArray);
-    gl.glBindVertexArray(vertexArray);
-    // Only the first two attributes are checked after each call, as the show always has: the
-    // others' errors surface at the check after the set-up, so a failing driver shows as many
-    // error boxes as it always did.
-    for (const AttributeFormat& attribute : kAttributes) {
-        gl.glVertexAttribFormat(attribute.location, attribute.components, GL_FLOAT, 0, attribute.offset);
-        if (attribute.location < 2) checkGlError();
-        gl.glVertexAttribBinding(attribute.location, kVertexBinding);
-        if (attribute.location < 2) checkGlError();
-        gl.glEnableVertexAttribArray(attribute.location);
-    }
-    // Bound while the vertex array is, so that the array records it.
-    gl.glGenBuffers(1, &indexBuffer);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    gl.glGenBuffers(1, &vertexBuffer);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    gl.glBindVertexBuffer(kVertexBinding, vertexBuffer, 0, kVertexStride);
-    gl.glBindVertexArray(0);
-    checkGlError();
-
-    gl.glEnable(GL_PRIMITIVE_RESTART);
-    gl.glPrimitiveRestartIndex(kRestartIndex);
-}
 
 LineRenderer::~LineRenderer() {
     delete backgroundProgram;
     gl.glDeleteVertexArrays(1, &vertexArray);
     // The base deletes the program after this body.
-}
-
-void LineRenderer::bindAttributeLocations() {
-    for (const AttributeFormat& attribute : kAttributes)
-        gl.glBindAttribLocation(program, attribute.location, attribute.name);
 }
 
 void LineRenderer::fetchUniformLocations() {
@@ -80,38 +25,27 @@ void LineRenderer::buildBackgroundProgram() {
     backgroundColorLocation = gl.glGetUniformLocation(backgroundProgram->program, "bgColor");
 }
 
-void LineRenderer::upload(const GrowArray<LineVertex>& vertices, const GrowArray<uint32_t>& indices) {
-    gl.glBindVertexArray(vertexArray);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.count * sizeof(LineVertex)), vertices.items,
-                    GL_DYNAMIC_DRAW);
-    checkGlError();
-    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.count * sizeof(uint32_t)), indices.items,
-                    GL_DYNAMIC_DRAW);
-    checkGlError();
-    indexCount = static_cast<uint32_t>(indices.count);
-}
-
 void LineRenderer::draw(const Rgba* background, bool headMark, bool tailMark) {
     if (background != nullptr) {
         // A program asks for a background only through its run, so the first such frame builds it.
         if (backgroundProgram == nullptr) buildBackgroundProgram();
         gl.glBindVertexArray(0);
-        gl.glUseProgramObjectARB(backgroundProgram->program);
+        gl.glUseProgram(backgroundProgram->program);
         const Rgba& bg = *background;
         gl.glUniform4f(backgroundColorLocation, bg.r, bg.g, bg.b, bg.a);
         gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-        gl.glUseProgramObjectARB(0);
+        gl.glUseProgram(0);
     }
-
+    if (drawCount == 0) return;
     gl.glBindVertexArray(vertexArray);
-    gl.glUseProgramObjectARB(program);
+    gl.glUseProgram(program);
     gl.glUniform1f(aspectLocation, aspect);
     gl.glUniform2f(lineProgressLocation, lineProgress[0], lineProgress[1]);
     gl.glUniform4f(sceneTransformLocation, sceneTransform[0], sceneTransform[1], sceneTransform[2], sceneTransform[3]);
     gl.glUniform2f(turtleVisibilityLocation, headMark ? 1.0f : 0.0f, tailMark ? 1.0f : 0.0f);
     checkGlError();
-    gl.glDrawElements(GL_LINE_STRIP_ADJACENCY, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
-    gl.glUseProgramObjectARB(0);
+    drawRibbons();
+    gl.glUseProgram(0);
+    gl.glBindVertexArray(0);
     checkGlError();
 }

@@ -5,5 +5,6 @@
 extern const char kLineVertexShader[];
 extern const char kLineGeometryShader[];
 extern const char kLineFragmentShader[];
+// The background program, in each profile's GLSL (es/line_shaders_es.cpp on ES).
 extern const char kBackgroundVertexShader[];
 extern const char kBackgroundFragmentShader[];

@@ -18,12 +18,4 @@ void OffscreenGroup::update(float time) {
     composite();
 }
 
-void OffscreenGroup::composite() {
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, target->textures[attachment]);
-    gl.glColor3f(1.0f, 1.0f, 1.0f);
-    pushUnitOrtho();
-    gl.glEnable(GL_TEXTURE_2D);
-    drawUnitQuad(0.7f);
-    popUnitOrtho();
-}
+void OffscreenGroup::composite() { drawTextureQuad(target->textures[attachment], 0.7f); }

@@ -20,7 +20,7 @@ struct OffscreenGroup : Group {
     // Outside [startTime, endTime] the children draw straight into the current framebuffer;
     // inside it they draw into the attachment, which composite then puts on screen.
     void update(float time) override;
-    // Shows the offscreen image in the lower-left 0.7 x 0.7 of the viewport. Texturing stays
-    // enabled and the texture stays bound.
+    // Shows the offscreen image in the lower-left 0.7 x 0.7 of the viewport. The texture stays
+    // bound on unit 0; texturing is left off.
     virtual void composite();
 };

@@ -5,15 +5,18 @@
 
 ShaderProgram::~ShaderProgram() { deleteProgram(program); }
 
-void ShaderProgram::build(const char* vertexSource, const char* geometrySource, const char* fragmentSource) {
-    program = gl.glCreateProgramObjectARB();
+bool ShaderProgram::build(const char* vertexSource, const char* geometrySource, const char* fragmentSource) {
+    program = gl.glCreateProgram();
     linkStatus = 0;
     const bool vertexCompiled = compileAndAttach(vertexSource, GL_VERTEX_SHADER, program) != 0;
-    const bool geometryCompiled = compileAndAttach(geometrySource, GL_GEOMETRY_SHADER, program) != 0;
+    // OpenGL ES 3.0 has no geometry stage: a geometry source fails the build there.
+    const bool geometryCompiled =
+        kGlEs ? geometrySource == nullptr : compileAndAttach(geometrySource, GL_GEOMETRY_SHADER, program) != 0;
     const bool fragmentCompiled = compileAndAttach(fragmentSource, GL_FRAGMENT_SHADER, program) != 0;
     bindAttributeLocations();
     gl.glLinkProgram(program);
     fetchUniformLocations();
     gl.glGetProgramiv(program, GL_LINK_STATUS, &linkStatus);
-    if (!vertexCompiled || !geometryCompiled || !fragmentCompiled || linkStatus == 0) failedBuilds += 1;
+    built = vertexCompiled && geometryCompiled && fragmentCompiled && linkStatus != 0;
+    return built;
 }

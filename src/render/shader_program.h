@@ -9,10 +9,7 @@
 struct ShaderProgram {
     int32_t linkStatus = 0;  // read back after linking; non-zero when linked
     GLuint program = 0;
-
-    // Builds in this process whose shaders did not compile or whose program did not link. The
-    // show cannot draw without its programs, so the application ends it when this is not 0.
-    static inline uint32_t failedBuilds = 0;
+    bool built = false;  // the last build compiled every stage and linked
 
     ShaderProgram() = default;
     ShaderProgram(const ShaderProgram&) = delete;
@@ -27,6 +24,7 @@ struct ShaderProgram {
 
     // Creates the program, compiles and attaches each stage whose source is not null (in the
     // order vertex, geometry, fragment), then binds attributes, links, fetches uniforms and
-    // reads the link status. A compile or link failure is counted in failedBuilds.
-    void build(const char* vertexSource, const char* geometrySource, const char* fragmentSource);
+    // reads the link status. Returns `built`. OpenGL ES has no geometry stage: a geometry source
+    // fails the build there.
+    bool build(const char* vertexSource, const char* geometrySource, const char* fragmentSource);
 };

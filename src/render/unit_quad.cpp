@@ -3,6 +3,15 @@
 
 #include "render/gl_functions.h"
 
+// Legacy dialect, no version line: fixed-function matrices and texture coordinates.
+const char kUnitQuadVertexShader[] =
+    "varying vec2 tc;\n"
+    "void main() {\n"
+    "    tc = gl_MultiTexCoord0.xy;\n"
+    "    gl_Position = ftransform();\n"
+    "    gl_FrontColor = gl_Color;\n"
+    "}\n";
+
 void pushUnitOrtho() {
     gl.glMatrixMode(GL_PROJECTION);
     gl.glPushMatrix();
@@ -32,4 +41,23 @@ void drawUnitQuad(float size) {
     gl.glTexCoord2f(0.0f, 0.0f);
     gl.glVertex3f(0.0f, 0.0f, 0.01f);
     gl.glEnd();
+}
+
+void beginUnitQuads() {
+    gl.glEnable(GL_TEXTURE_2D);
+    pushUnitOrtho();
+}
+
+void endUnitQuads() {
+    popUnitOrtho();
+    gl.glDisable(GL_TEXTURE_2D);
+}
+
+void drawTextureQuad(GLuint texture, float size) {
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glColor3f(1.0f, 1.0f, 1.0f);
+    beginUnitQuads();
+    drawUnitQuad(size);
+    endUnitQuads();
 }

@@ -5,7 +5,8 @@
 #include "show/reveal.h"
 #include "turtle/turtle_vm.h"
 
-ProgramItem::ProgramItem(const ShowEntry& row, float windowAspect) : entry(row), aspect(windowAspect) {}
+ProgramItem::ProgramItem(const ShowEntry& row, float windowAspect, uint8_t* shaderFailure)
+    : entry(row), aspect(windowAspect), shaderFailed(shaderFailure) {}
 
 ProgramItem::~ProgramItem() {
     delete vm;
@@ -14,6 +15,7 @@ ProgramItem::~ProgramItem() {
 
 void ProgramItem::init() {
     renderer = new LineRenderer(aspect);
+    if (!renderer->programsBuilt()) *shaderFailed = 1;
     vm = new TurtleVm();
     Group::init();
 }
@@ -43,4 +45,6 @@ void ProgramItem::update(float t) {
     renderer->sceneTransform[2] = entry.offsetX;
     renderer->sceneTransform[3] = entry.offsetY;
     renderer->draw(builder.backgroundSet ? &builder.background : nullptr, builder.headMark, builder.tailMark);
+    // The background program is built by the first draw that asks for one.
+    if (!renderer->programsBuilt()) *shaderFailed = 1;
 }

@@ -19,8 +19,9 @@ struct ProgramItem : Group {
     float aspect;                      // window width / height
     float tempo = 120.0f;              // beats per minute the program sees
     int32_t beatsPerBar = 4;
+    uint8_t* shaderFailed;  // set to 1 when a program of the renderer did not build
 
-    ProgramItem(const ShowEntry& row, float windowAspect);
+    ProgramItem(const ShowEntry& row, float windowAspect, uint8_t* shaderFailure);
     ~ProgramItem() override;
 
     // Whether show time `t` lies in the entry's span [start, end).

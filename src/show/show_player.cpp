@@ -5,7 +5,6 @@
 #include "render/gl_functions.h"
 #include "render/glow_group.h"
 #include "render/render_target.h"
-#include "render/shader_program.h"
 #include "show/audio_root.h"
 #include "show/program_item.h"
 
@@ -39,11 +38,10 @@ bool ShowPlayer::buildShow(const ShowSurface* window, const char** failure, cons
         *failure = joined(text, sizeof text, "the OpenGL driver lacks an entry point the show needs: ", missing);
         return false;
     }
-    if (!gl.embedded && gl.glslVersion < kOldestGlsl) {
+    if (!kGlEs && gl.glslVersion < kOldestGlsl) {
         *failure = "the OpenGL driver offers no GLSL 4.30 or newer, which the show's shaders need";
         return false;
     }
-    const uint32_t failedBefore = ShaderProgram::failedBuilds;
     root = window->soundEnabled ? new AudioRoot(AudioRoot::makeSongPlayer, clock) : new TimerRoot(clock);
 
     float lo = 1e9f;
@@ -68,7 +66,7 @@ bool ShowPlayer::buildShow(const ShowSurface* window, const char** failure, cons
     }
 
     for (uint32_t i = 0; i < rowCount; ++i) {
-        ProgramItem* item = new ProgramItem(table[i], window->aspect);
+        ProgramItem* item = new ProgramItem(table[i], window->aspect, &shaderFailed);
         item->tempo = kTempo;
         item->beatsPerBar = kBeatsPerBar;
         Group* parent = glow != nullptr && table[i].glow ? static_cast<Group*>(glow) : root;
@@ -77,7 +75,7 @@ bool ShowPlayer::buildShow(const ShowSurface* window, const char** failure, cons
     if (glow != nullptr) addChild(root, glow);
 
     root->start(0.0f);
-    if (ShaderProgram::failedBuilds != failedBefore) {
+    if (shaderFailed != 0 || (glow != nullptr && !glow->shader.built)) {
         *failure = "the OpenGL driver could not compile or link the show's shaders";
         return false;
     }
@@ -101,9 +99,17 @@ void ShowPlayer::resize(uint32_t width, uint32_t height) {
     glow->blur = static_cast<float>(height);
 }
 
-void ShowPlayer::tickShow() {
+FrameResult ShowPlayer::tickShow() {
+    beginFrame();
     root->tick();
     if (root->time > endTime) quit = 1;
+    return shaderFailed != 0 ? FrameResult::ShaderFailed : FrameResult::Drawn;
+}
+
+FrameResult ShowPlayer::drawShowAt(float t) {
+    beginFrame();
+    root->update(t);
+    return shaderFailed != 0 ? FrameResult::ShaderFailed : FrameResult::Drawn;
 }
 
 void ShowPlayer::restart() {

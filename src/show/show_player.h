@@ -19,6 +19,10 @@ struct ShowSurface {
     bool soundEnabled;  // clock the show from the music
 };
 
+// What a frame came to. A program that did not build leaves the show unable to draw, so the
+// caller ends it.
+enum class FrameResult : uint8_t { Drawn, ShaderFailed };
+
 struct ShowPlayer {
     TimerRoot* root = nullptr;  // the scene tree
     const ShowSurface* surface = nullptr;
@@ -26,6 +30,7 @@ struct ShowPlayer {
     uint8_t quit = 0;                // the show is over, or the user asked to end it
     GlowGroup* glow = nullptr;       // null when no row asks for glow
     RenderTarget* target = nullptr;  // the glow group's target
+    uint8_t shaderFailed = 0;        // a program of the show did not compile or link
 
     // Loads the GL table, builds the tree from `table` (the built-in one by default), starts
     // the clock at 0. Returns false, with a one-line reason in `failure`, when the context
@@ -36,8 +41,11 @@ struct ShowPlayer {
     // Follows a new picture size: the glow target and its blur take the new size. The items
     // keep the aspect they were built with, the picture being 16:9 at any size.
     void resize(uint32_t width, uint32_t height);
-    // Advances the clock, which updates and draws the tree; sets quit once past the end.
-    void tickShow();
+    // Clears the bound framebuffer to opaque black and turns on source-alpha blending, then
+    // advances the clock, which updates and draws the tree; sets quit once past the end.
+    FrameResult tickShow();
+    // The same frame at show time `t`, the clock left alone (pictures taken at exact times).
+    FrameResult drawShowAt(float t);
     // Ends the music for good, so that nothing plays or renders while the process exits,
     // and returns the breaks it had (none for the silent show).
     SoundBreaks stopMusic();

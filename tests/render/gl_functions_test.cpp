@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr GLenum kAttachedObjects = 0x8B85;
+constexpr GLenum kAttachedShaders = 0x8B85;
 
 struct GlTest : ::testing::Test {
     // Lives until the process ends, as the show's context does; tearing it down would unload
@@ -26,7 +26,7 @@ struct GlTest : ::testing::Test {
 
     static GLint attachedCount(GLuint program) {
         GLint count = -1;
-        gl.glGetObjectParameterivARB(program, kAttachedObjects, &count);
+        gl.glGetProgramiv(program, kAttachedShaders, &count);
         return count;
     }
 };
@@ -41,7 +41,7 @@ TEST_F(GlTest, TableIsCompleteAndKnowsTheShadingVersion) {
 }
 
 TEST_F(GlTest, NullSourceReturnsOneAndAttachesNothing) {
-    const GLuint program = gl.glCreateProgramObjectARB();
+    const GLuint program = gl.glCreateProgram();
     EXPECT_EQ(compileAndAttach(nullptr, GL_VERTEX_SHADER, program), 1);
     EXPECT_EQ(attachedCount(program), 0);
     GLuint handle = program;
@@ -52,7 +52,7 @@ TEST_F(GlTest, VersionFourSixtyShadersCompileOnThisContext) {
     const char* source =
         "#version 460 compatibility\n"
         "void main() { gl_Position = gl_Vertex; }\n";
-    const GLuint program = gl.glCreateProgramObjectARB();
+    const GLuint program = gl.glCreateProgram();
     EXPECT_NE(compileAndAttach(source, GL_VERTEX_SHADER, program), 0);
     EXPECT_EQ(attachedCount(program), 1);
     GLuint handle = program;
@@ -60,14 +60,14 @@ TEST_F(GlTest, VersionFourSixtyShadersCompileOnThisContext) {
 }
 
 TEST_F(GlTest, AFailedCompileIsStillAttached) {
-    const GLuint program = gl.glCreateProgramObjectARB();
+    const GLuint program = gl.glCreateProgram();
     EXPECT_EQ(compileAndAttach("#version 460\nthis is not glsl;\n", GL_FRAGMENT_SHADER, program), 0);
     EXPECT_EQ(attachedCount(program), 1);
     GLuint handle = program;
     deleteProgram(handle);
 }
 
-TEST_F(GlTest, EveryFailedProgramBuildIsCounted) {
+TEST_F(GlTest, AProgramIsBuiltOnlyWhenEveryStageCompilesAndItLinks) {
     constexpr char kVertex[] = "#version 460 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
     constexpr char kFragment[] = "#version 460\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
     constexpr char kBroken[] = "#version 460\nthis is not glsl;\n";
@@ -75,24 +75,23 @@ TEST_F(GlTest, EveryFailedProgramBuildIsCounted) {
         const char* what;
         const char* vertex;
         const char* fragment;
-        uint32_t failures;
+        bool built;
     };
     const BuildCase kCases[] = {
-        {"both compile and link", kVertex, kFragment, 0},
-        {"fragment fails to compile", kVertex, kBroken, 1},
-        {"vertex fails to compile", kBroken, kFragment, 1},
+        {"both compile and link", kVertex, kFragment, true},
+        {"fragment fails to compile", kVertex, kBroken, false},
+        {"vertex fails to compile", kBroken, kFragment, false},
     };
     for (const BuildCase& c : kCases) {
-        const uint32_t before = ShaderProgram::failedBuilds;
         ShaderProgram program;
-        program.build(c.vertex, nullptr, c.fragment);
-        EXPECT_EQ(ShaderProgram::failedBuilds - before, c.failures) << c.what;
-        EXPECT_EQ(program.linkStatus != 0, c.failures == 0) << c.what;
+        EXPECT_EQ(program.build(c.vertex, nullptr, c.fragment), c.built) << c.what;
+        EXPECT_EQ(program.built, c.built) << c.what;
+        EXPECT_EQ(program.linkStatus != 0, c.built) << c.what;
     }
 }
 
 TEST_F(GlTest, DeleteProgramClearsTheHandleAndLeavesZeroAlone) {
-    GLuint handle = gl.glCreateProgramObjectARB();
+    GLuint handle = gl.glCreateProgram();
     ASSERT_NE(handle, 0u);
     deleteProgram(handle);
     EXPECT_EQ(handle, 0u);

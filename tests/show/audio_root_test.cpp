@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/headless/headless_context.h"
+#include "render/gl_functions.h"
 #include "show/show_player.h"
 #include "tests/scene/fake_clock.h"
 
@@ -63,6 +65,12 @@ TEST(AudioRoot, FollowsTheHeardMusicAndPausesThePictureOnly) {
 }
 
 TEST(AudioRoot, RestartingTheShowStartsTheMusicAfresh) {
+    // A tick starts its frame on the GL context; the context lives until the process ends.
+    static HeadlessContext context{};
+    const char* error = nullptr;
+    ASSERT_TRUE(headlessContextCreate(16, 16, &context, &error)) << error;
+    const char* missing = nullptr;
+    ASSERT_TRUE(GlFunctions::load(&missing)) << missing;
     FakeClock clock;
     AudioRoot root(makeScripted, &clock);
     root.start(0.0f);

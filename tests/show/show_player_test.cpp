@@ -98,6 +98,51 @@ TEST_F(ShowPlayerTest, RestartPlaysTheSilentShowAgainFromTheStart) {
     EXPECT_EQ(player.quit, 1);
 }
 
+// The frame's envelope is the player's: whatever the last frame left, a tick and a frame at
+// an exact time each start from opaque black with source-alpha blending on.
+TEST_F(ShowPlayerTest, EveryFrameStartsOnOpaqueBlackWithBlendingOn) {
+    ShowPlayer& player = newPlayer();
+    const char* failure = nullptr;
+    ASSERT_TRUE(player.buildShow(&surface, &failure, ShowTable, 0, &clock));
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, context.framebuffer);
+    std::vector<uint8_t> rgba(size_t{160} * 90 * 4);
+    std::vector<uint8_t> black(rgba.size(), 0);
+    for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
+    for (const bool exactTime : {false, true}) {
+        gl.glClearColor(1.0f, 0.0f, 0.0f, 0.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glDisable(GL_BLEND);
+        gl.glBlendFunc(GL_ONE, GL_ONE);
+        EXPECT_EQ(exactTime ? player.drawShowAt(1.0f) : player.tickShow(), FrameResult::Drawn);
+        headlessReadPixels(context, rgba.data());
+        EXPECT_TRUE(rgba == black) << exactTime;
+        GLint blend = 0, source = 0, destination = 0;
+        gl.glGetIntegerv(GL_BLEND, &blend);
+        gl.glGetIntegerv(GL_BLEND_SRC, &source);
+        gl.glGetIntegerv(GL_BLEND_DST, &destination);
+        EXPECT_EQ(blend, 1) << exactTime;
+        EXPECT_EQ(source, static_cast<GLint>(GL_SRC_ALPHA)) << exactTime;
+        EXPECT_EQ(destination, static_cast<GLint>(GL_ONE_MINUS_SRC_ALPHA)) << exactTime;
+    }
+}
+
+// A background program is built by the first frame that asks for one; when it does not build,
+// that frame says so, and the frames before it did not.
+TEST_F(ShowPlayerTest, AProgramThatFailsToBuildMidShowIsTheFramesResult) {
+    ShowEntry rows[1] = {ShowTable[10]};  // a white flash from 16 s to 17 s
+    ShowPlayer& player = newPlayer();
+    const char* failure = nullptr;
+    ASSERT_TRUE(player.buildShow(&surface, &failure, rows, 1, &clock));
+    EXPECT_EQ(player.tickShow(), FrameResult::Drawn);
+    // Shaders are now written for a GLSL version the context refuses, so the next build fails.
+    const int glslVersion = gl.glslVersion;
+    gl.glslVersion = 435;
+    clock.advanceMicroseconds(16500000);
+    EXPECT_EQ(player.tickShow(), FrameResult::ShaderFailed);
+    gl.glslVersion = glslVersion;
+    EXPECT_EQ(player.drawShowAt(16.5f), FrameResult::ShaderFailed);  // the show stays unable to draw
+}
+
 TEST_F(ShowPlayerTest, ATableWithoutGlowRowsBuildsNoTarget) {
     ShowEntry rows[2] = {ShowTable[0], ShowTable[1]};
     ShowPlayer& player = newPlayer();

@@ -228,8 +228,6 @@ int main(int argc, char** argv) {
     ShowPlayer player;
     const char* failure = nullptr;
     if (!player.buildShow(&surface, &failure, table.data(), static_cast<uint32_t>(table.size()))) die(failure);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     std::vector<LiveRow> rows = liveRows(player, table, rowNumbers);
     preview::ProgramReloader reloader(options.programs, options.budget);
@@ -272,7 +270,8 @@ int main(int argc, char** argv) {
             }
         }
 
-        player.tickShow();
+        if (player.tickShow() == FrameResult::ShaderFailed)
+            die("the OpenGL driver could not compile or link the shaders");
         transport.afterTick();
         const float t = player.root->time;
         // The clock ran on while the song was rendered up to `t`; the picture goes back to meet it,
@@ -294,7 +293,5 @@ int main(int argc, char** argv) {
             shownTitle = title;
         }
         windowSwapBuffers();
-        gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        gl.glClear(GL_COLOR_BUFFER_BIT);
     }
 }

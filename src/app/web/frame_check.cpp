@@ -7,7 +7,6 @@
 #include "app/web/canvas.h"
 #include "platform/process.h"
 #include "platform/window.h"
-#include "render/es/gles_functions.h"
 #include "render/gl_functions.h"
 #include "runtime/heap.h"
 #include "show/show_player.h"
@@ -35,20 +34,15 @@ EMSCRIPTEN_KEEPALIVE int32_t frameCheckOpen(int32_t width, int32_t height) {
         showMessageBox(failure, "vexlit", MessageBoxIcon::Warning);
         return 0;
     }
-    gles.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gles.glEnable(GL_BLEND);
-    gles.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     pixels = static_cast<uint8_t*>(rtAlloc(static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4));
     return 1;
 }
 
 // Draws the frame at show time `t` and returns it as RGBA, bottom row first.
 EMSCRIPTEN_KEEPALIVE const uint8_t* frameCheckDraw(float t) {
-    gles.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gles.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    player->root->update(t);
-    gles.glReadPixels(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height), GL_RGBA,
-                      GL_UNSIGNED_BYTE, pixels);
+    player->drawShowAt(t);
+    gl.glReadPixels(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height), GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels);
     return pixels;
 }
 }

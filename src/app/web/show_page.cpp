@@ -10,11 +10,7 @@
 #include "app/web/canvas.h"
 #include "platform/process.h"
 #include "platform/window.h"
-#include "render/es/gles_functions.h"
 #include "render/gl_functions.h"
-#include "render/glow_group.h"
-#include "render/render_target.h"
-#include "render/shader_program.h"
 #include "show/show_player.h"
 
 namespace {
@@ -49,32 +45,20 @@ EM_JS(void, pageFrameDrawn, (float time), {
 // the target keeps its framebuffer, and its buffers get storage of the new size.
 void fitShow(int32_t kind, int32_t width, int32_t height) {
     emscripten_set_canvas_element_size("#canvas", width, height);
-    gles.glViewport(0, 0, width, height);
+    gl.glViewport(0, 0, width, height);
     ShowSurface& surface = surfaces[kind];
     if (surface.width == static_cast<uint32_t>(width) && surface.height == static_cast<uint32_t>(height)) return;
     surface.width = static_cast<uint32_t>(width);
     surface.height = static_cast<uint32_t>(height);
     surface.aspect = static_cast<float>(width) / static_cast<float>(height);
-    RenderTarget* target = players[kind]->target;
-    if (target == nullptr) return;
-    target->width = width;
-    target->height = height;
-    gles.glBindRenderbuffer(GL_RENDERBUFFER, target->depthBuffer);
-    gles.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
-    for (int32_t i = 0; i < target->textureCount; ++i) {
-        gles.glBindTexture(GL_TEXTURE_2D, target->textures[i]);
-        gles.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    }
-    players[kind]->glow->blur = static_cast<float>(height);
-    players[kind]->glow->aspect = surface.aspect;
+    players[kind]->resize(surface.width, surface.height);
+    if (players[kind]->glow != nullptr) players[kind]->glow->aspect = surface.aspect;
 }
 
 EM_BOOL drawFrame(double, void*) {
     const double started = emscripten_get_now();
-    gles.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gles.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     pageFrameStarts();
-    playing->tickShow();
+    const FrameResult result = playing->tickShow();
     drawMilliseconds += emscripten_get_now() - started;
     framesDrawn += 1;
     pageFrameDrawn(playing->root->time);
@@ -82,9 +66,9 @@ EM_BOOL drawFrame(double, void*) {
         firstFrameDrawn = true;
         pageFirstFrame();
     }
-    if (ShaderProgram::failedBuilds != 0)
+    if (result == FrameResult::ShaderFailed)
         showMessageBox("the browser could not compile or link the show's shaders", "vexlit", MessageBoxIcon::Warning);
-    if (playing->quit == 0 && ShaderProgram::failedBuilds == 0) return EM_TRUE;
+    if (playing->quit == 0 && result == FrameResult::Drawn) return EM_TRUE;
     pageShowEnded();
     return EM_FALSE;
 }
@@ -119,9 +103,6 @@ EMSCRIPTEN_KEEPALIVE int32_t showStart(int32_t width, int32_t height, int32_t so
     firstFrameDrawn = false;
     drawMilliseconds = 0.0;
     framesDrawn = 0;
-    gles.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gles.glEnable(GL_BLEND);
-    gles.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     emscripten_request_animation_frame_loop(drawFrame, nullptr);
     return 1;
 }

@@ -1,7 +1,6 @@
 // The line renderer on OpenGL ES 3.0, which has no geometry stage: each upload turns every
 // line-with-adjacency of the strips (four indices in a row, as the desktop's adjacency draw
 // reads them) into one segment record, and the draw runs the segment program once per record.
-#include "render/es/gles_functions.h"
 #include "render/es/line_shaders_es.h"
 #include "render/gl_functions.h"
 #include "render/line_renderer.h"
@@ -23,14 +22,7 @@ struct Segment {
     float endProgress;
 };
 
-struct SegmentAttribute {
-    GLuint location;
-    GLint components;
-    GLuint offset;
-    const char* name;  // in the vertex shader
-};
-
-constexpr SegmentAttribute kSegmentAttributes[] = {
+constexpr LineAttribute kLineAttributes[] = {
     {0, 3, offsetof(Segment, before), "before"},
     {1, 4, offsetof(Segment, after), "after"},
     {2, 4, offsetof(Segment, start), "start"},
@@ -47,41 +39,23 @@ GrowArray<Segment> segments;
 
 LineRenderer::LineRenderer(float windowAspect) : aspect(windowAspect) {
     build(kSegmentVertexShader, nullptr, kSegmentFragmentShader);
-    gles.glGenVertexArrays(1, &vertexArray);
-    gles.glBindVertexArray(vertexArray);
-    gles.glGenBuffers(1, &vertexBuffer);
-    gles.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    for (const SegmentAttribute& attribute : kSegmentAttributes) {
-        gles.glVertexAttribPointer(attribute.location, attribute.components, GL_FLOAT, 0, sizeof(Segment),
-                                   reinterpret_cast<const void*>(static_cast<uintptr_t>(attribute.offset)));
-        gles.glVertexAttribDivisor(attribute.location, 1);
-        gles.glEnableVertexAttribArray(attribute.location);
+    gl.glGenVertexArrays(1, &vertexArray);
+    gl.glBindVertexArray(vertexArray);
+    gl.glGenBuffers(1, &vertexBuffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    for (const LineAttribute& attribute : kLineAttributes) {
+        gl.glVertexAttribPointer(attribute.location, attribute.components, GL_FLOAT, 0, sizeof(Segment),
+                                 reinterpret_cast<const void*>(static_cast<uintptr_t>(attribute.offset)));
+        gl.glVertexAttribDivisor(attribute.location, 1);
+        gl.glEnableVertexAttribArray(attribute.location);
     }
-    gles.glBindVertexArray(0);
+    gl.glBindVertexArray(0);
     checkGlError();
 }
 
-LineRenderer::~LineRenderer() {
-    delete backgroundProgram;
-    gles.glDeleteVertexArrays(1, &vertexArray);
-}
-
 void LineRenderer::bindAttributeLocations() {
-    for (const SegmentAttribute& attribute : kSegmentAttributes)
-        gles.glBindAttribLocation(program, attribute.location, attribute.name);
-}
-
-void LineRenderer::fetchUniformLocations() {
-    aspectLocation = gles.glGetUniformLocation(program, "aspect");
-    lineProgressLocation = gles.glGetUniformLocation(program, "lineProgress");
-    sceneTransformLocation = gles.glGetUniformLocation(program, "sceneTransform");
-    turtleVisibilityLocation = gles.glGetUniformLocation(program, "turtleVisibility");
-}
-
-void LineRenderer::buildBackgroundProgram() {
-    backgroundProgram = new ShaderProgram;
-    backgroundProgram->build(kBackgroundVertexShaderEs, nullptr, kBackgroundFragmentShaderEs);
-    backgroundColorLocation = gles.glGetUniformLocation(backgroundProgram->program, "bgColor");
+    for (const LineAttribute& attribute : kLineAttributes)
+        gl.glBindAttribLocation(program, attribute.location, attribute.name);
 }
 
 void LineRenderer::upload(const GrowArray<LineVertex>& vertices, const GrowArray<uint32_t>& indices) {
@@ -99,34 +73,13 @@ void LineRenderer::upload(const GrowArray<LineVertex>& vertices, const GrowArray
         }
         stripStart = i + 1;
     }
-    gles.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    gles.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(segments.count * sizeof(Segment)), segments.items,
-                      GL_DYNAMIC_DRAW);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(segments.count * sizeof(Segment)), segments.items,
+                    GL_DYNAMIC_DRAW);
     checkGlError();
-    indexCount = static_cast<uint32_t>(segments.count);
+    drawCount = static_cast<uint32_t>(segments.count);
 }
 
-void LineRenderer::draw(const Rgba* background, bool headMark, bool tailMark) {
-    if (background != nullptr) {
-        if (backgroundProgram == nullptr) buildBackgroundProgram();
-        gles.glBindVertexArray(0);
-        gles.glUseProgram(backgroundProgram->program);
-        const Rgba& bg = *background;
-        gles.glUniform4f(backgroundColorLocation, bg.r, bg.g, bg.b, bg.a);
-        gles.glDrawArrays(GL_TRIANGLES, 0, 3);
-        gles.glUseProgram(0);
-    }
-    if (indexCount == 0) return;
-    gles.glBindVertexArray(vertexArray);
-    gles.glUseProgram(program);
-    gles.glUniform1f(aspectLocation, aspect);
-    gles.glUniform2f(lineProgressLocation, lineProgress[0], lineProgress[1]);
-    gles.glUniform4f(sceneTransformLocation, sceneTransform[0], sceneTransform[1], sceneTransform[2],
-                     sceneTransform[3]);
-    gles.glUniform2f(turtleVisibilityLocation, headMark ? 1.0f : 0.0f, tailMark ? 1.0f : 0.0f);
-    checkGlError();
-    gles.glDrawArraysInstanced(GL_TRIANGLES, 0, kSegmentVertices, static_cast<GLsizei>(indexCount));
-    gles.glUseProgram(0);
-    gles.glBindVertexArray(0);
-    checkGlError();
+void LineRenderer::drawRibbons() {
+    gl.glDrawArraysInstanced(GL_TRIANGLES, 0, kSegmentVertices, static_cast<GLsizei>(drawCount));
 }

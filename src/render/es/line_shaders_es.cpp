@@ -5,9 +5,17 @@
 // the same clip-space step as on the desktop, so the rounding is the same.
 #include "render/es/line_shaders_es.h"
 
+#include "render/line_shaders.h"
+#include "render/ribbon_maths.h"
+
 const char kSegmentVertexShader[] =
     "#version 300 es\n"
     "precision highp float;\n"
+    "#define START_THICKNESS start.w\n"
+    "#define END_THICKNESS end.w\n"
+    "#define START_COLOR startColorIn\n"
+    "#define END_COLOR endColorIn\n"
+    "#define AFTER_MARKER after.w\n"
     "in vec3 before;\n"  // the neighbour before the segment
     "in vec4 after;\n"   // the neighbour after it, and its strip-end marker
     "in vec4 start;\n"   // the segment's start and its thickness there
@@ -15,10 +23,7 @@ const char kSegmentVertexShader[] =
     "in vec4 end;\n"  // the segment's end and its thickness there
     "in vec4 endColorIn;\n"
     "in vec2 progressIn;\n"  // running path length at start and end
-    "uniform float aspect;\n"
-    "uniform vec4 sceneTransform;\n"
-    "uniform vec2 lineProgress;\n"
-    "uniform vec2 turtleVisibility;\n"
+    "uniform vec4 sceneTransform;\n" VEXLIT_RIBBON_UNIFORMS
     "out vec4 g_color;\n"
     "vec2 toSquare(vec3 pos) {\n"
     "    vec2 v = pos.xy * sceneTransform.xy + sceneTransform.zw;\n"
@@ -31,22 +36,7 @@ const char kSegmentVertexShader[] =
     "}\n"
     // Corner `i` (0..11) of a marker: its outer triangle, the black inner one, then the
     // strip of the crossbar as two triangles.
-    "void turtleMarker(int i, vec2 v, vec2 d, vec2 n, float t, vec4 k) {\n"
-    "    float s = max(t * 10.0, 0.0125);\n"
-    "    float w = s * 0.65;\n"
-    "    vec2 tip = v + d * s;\n"
-    "    vec2 leftBase = v - n * w * 0.5;\n"
-    "    vec2 rightBase = v + n * w * 0.5;\n"
-    "    vec2 centre = (leftBase + rightBase + tip) / 3.0;\n"
-    "    vec2 innerTip = mix(tip, centre, 0.35);\n"
-    "    vec2 innerLeft = mix(leftBase, centre, 0.35);\n"
-    "    vec2 innerRight = mix(rightBase, centre, 0.35);\n"
-    "    float h1 = w * 0.5 * 0.67;\n"
-    "    float h2 = w * 0.5 * 0.53;\n"
-    "    vec2 q1 = v + d * s * 0.33 - n * h1;\n"
-    "    vec2 q2 = v + d * s * 0.33 + n * h1;\n"
-    "    vec2 q3 = v + d * s * 0.47 - n * h2;\n"
-    "    vec2 q4 = v + d * s * 0.47 + n * h2;\n"
+    "void turtleMarker(int i, vec2 v, vec2 d, vec2 n, float t, vec4 k) {\n" VEXLIT_RIBBON_MARKER_POINTS
     "    vec2 corners[12] = vec2[12](leftBase, rightBase, tip, innerLeft, innerRight, innerTip,\n"
     "                                q3, q1, q4, q1, q4, q2);\n"
     "    emitAt(corners[i], i >= 3 && i < 6 ? vec4(0.0, 0.0, 0.0, k.a) : k);\n"
@@ -54,53 +44,13 @@ const char kSegmentVertexShader[] =
     "void main() {\n"
     "    int id = gl_VertexID;\n"
     "    gl_Position = vec4(2.0, 2.0, 0.0, 1.0);\n"
-    "    g_color = vec4(0.0);\n"
-    "    vec4 startColor = startColorIn;\n"
-    "    vec4 endColor = endColorIn;\n"
-    "    float startThickness = start.w;\n"
-    "    float endThickness = end.w;\n"
+    "    g_color = vec4(0.0);\n" VEXLIT_RIBBON_ENDS
     "    vec2 p0 = toSquare(before);\n"
     "    vec2 p1 = toSquare(start.xyz);\n"
     "    vec2 p2 = toSquare(end.xyz);\n"
     "    vec2 p3 = toSquare(after.xyz);\n"
     "    float pr1 = progressIn.x;\n"
-    "    float pr2 = progressIn.y;\n"
-    "    float tail = lineProgress.x;\n"
-    "    float head = lineProgress.y;\n"
-    "    if (head < pr1 || tail > pr2) return;\n"
-    "    vec2 along = normalize(p2 - p1);\n"
-    "    vec2 across = vec2(-along.y, along.x);\n"
-    "    bool headMarker = false;\n"
-    "    bool tailMarker = false;\n"
-    "    if (tail > pr1 && tail <= pr2) {\n"
-    "        float a = (tail - pr1) / (pr2 - pr1);\n"
-    "        p0 = p1;\n"
-    "        p1 = mix(p1, p2, a);\n"
-    "        startThickness = mix(start.w, end.w, a);\n"
-    "        startColor = mix(startColorIn, endColorIn, a);\n"
-    "        tailMarker = turtleVisibility.y > 0.5;\n"
-    "    }\n"
-    "    if (head >= pr1 && head < pr2) {\n"
-    "        float b = (head - pr1) / (pr2 - pr1);\n"
-    "        p3 = p2;\n"
-    "        p2 = mix(p1, p2, b);\n"
-    "        endThickness = mix(start.w, end.w, b);\n"
-    "        endColor = mix(startColorIn, endColorIn, b);\n"
-    "        headMarker = turtleVisibility.x > 0.5;\n"
-    "    }\n"
-    "    if (!headMarker && after.w > 1.5 && pr2 <= head && tail <= pr1 && turtleVisibility.x > 0.5)\n"
-    "        headMarker = true;\n"
-    "    if (id < 6) {\n"
-    "        vec2 d0 = normalize(p1 - p0);\n"
-    "        vec2 a = normalize(p2 - p1);\n"
-    "        vec2 d2 = normalize(p3 - p2);\n"
-    "        vec2 m = vec2(-a.y, a.x);\n"
-    "        vec2 e = normalize(vec2(-d0.y, d0.x) + m);\n"
-    "        vec2 f = normalize(m + vec2(-d2.y, d2.x));\n"
-    "        e = e * startThickness / dot(e, m);\n"
-    "        f = f * endThickness / dot(f, m);\n"
-    "        if (dot(d0, a) < -0.99) e = m * startThickness;\n"
-    "        if (dot(a, d2) < -0.99) f = m * endThickness;\n"
+    "    float pr2 = progressIn.y;\n" VEXLIT_RIBBON_CUT "    if (id < 6) {\n" VEXLIT_RIBBON_MITRE
     "        int corner = id < 3 ? id : id - 2;\n"
     "        if (corner == 0) emitAt(p1 + e, startColor);\n"
     "        else if (corner == 1) emitAt(p1 - e, startColor);\n"
@@ -121,13 +71,13 @@ const char kSegmentFragmentShader[] =
     "void main() { frag_color = g_color; }\n";
 
 // Three vertices from gl_VertexID, (-1, -1), (3, -1), (-1, 3): one triangle over the viewport.
-const char kBackgroundVertexShaderEs[] =
+const char kBackgroundVertexShader[] =
     "#version 300 es\n"
     "void main() {\n"
     "    gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1), 0.0, 1.0);\n"
     "}\n";
 
-const char kBackgroundFragmentShaderEs[] =
+const char kBackgroundFragmentShader[] =
     "#version 300 es\n"
     "precision highp float;\n"
     "uniform vec4 bgColor;\n"

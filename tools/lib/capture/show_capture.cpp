@@ -30,15 +30,11 @@ bool ShowCapture::open(uint32_t width, uint32_t height, const std::vector<uint32
     gl.glBindFramebuffer(GL_FRAMEBUFFER, context_.framebuffer);
     gl.glViewport(static_cast<GLint>(picture.x), static_cast<GLint>(picture.y), static_cast<GLsizei>(picture.width),
                   static_cast<GLsizei>(picture.height));
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     return true;
 }
 
 void ShowCapture::rawFrameAt(float t, std::vector<uint8_t>* rgba) {
-    gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    player_.root->update(t);
+    player_.drawShowAt(t);
     rgba->resize(static_cast<size_t>(context_.width) * context_.height * 4);
     headlessReadPixels(context_, rgba->data());
 }
