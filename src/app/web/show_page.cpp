@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "platform/window.h"
 #include "render/gl_functions.h"
+#include "render/glow_group.h"
 #include "show/show_player.h"
 
 namespace {
