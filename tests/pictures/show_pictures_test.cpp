@@ -151,8 +151,10 @@ TEST(ShowPictures, HardlyAFrameIsNearlyBlack) {
     const Shortfall dark = framesBelow(kJudgedFrom, kJudgedTo, &FrameFigures::lit, kNearBlack, "nearly black", true);
     EXPECT_LE(static_cast<double>(dark.below), kMostNearBlackFrames * static_cast<double>(dark.frames))
         << dark.below << " of " << dark.frames << " frames";
-    // The impact at 64 s lands on a picture.
+    // The impact at 64 s lands on a picture, and from it on the bursts' layers hand over
+    // without a single black frame between them.
     EXPECT_GE(c.frames[frameAt(64)].lit, kNearBlack);
+    EXPECT_EQ(framesBelow(64.05, 96, &FrameFigures::lit, kNearBlack, "black after the impact", false).below, 0u);
 }
 
 TEST(ShowPictures, HardlyAFrameIsNearlyEmpty) {
