@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,14 +97,25 @@ TEST(SongGoals, GoalsFailWhereTheFiguresFallShort) {
     addTone(&mix.tracks[song_goals::kLeadTrack], 1000, 0.1, 32, 48);
     addTone(&mix.tracks[song_goals::kLeadTrack], 1000, 0.1, 64, 80);  // 64-80 repeats 32-48
     const std::vector<song_goals::Goal> goals = song_goals::goals(song_goals::measure(mix.master(), mix.tracks, kRate));
-    int held = 0;
-    for (const song_goals::Goal& g : goals) held += g.holds;
-    // Only the 32-48 and 64-80 s sections sound: their lead, with no rival, and their silence
-    // hold. A silent drop over a silent sting is no drop.
-    EXPECT_EQ(held, 4) << goals.size() << " goals";
-    EXPECT_FALSE(goals.front().holds);
-    EXPECT_GT(goals.back().figure, 0.99);
-    EXPECT_FALSE(goals.back().holds);
+    auto goal = [&](const std::string& start) {
+        for (const song_goals::Goal& g : goals)
+            if (g.what.rfind(start, 0) == 0) return g;
+        ADD_FAILURE() << "no goal " << start;
+        return song_goals::Goal{};
+    };
+    // Only the lead sounds, in 32-48 and 64-80 s: clear in its band, resting from 80 s on,
+    // but a silent drop over a silent sting is no drop, 64-80 repeats 32-48, and nothing
+    // returns at 128 s or rings at the end.
+    EXPECT_TRUE(goal("32-48 s lead over").holds);
+    EXPECT_TRUE(goal("64-80 s lead over").holds);
+    EXPECT_NEAR(goal("the lead's longest rest").figure, 48.0, 0.2);  // from 80 s on
+    EXPECT_TRUE(goal("the lead's longest rest").holds);
+    EXPECT_FALSE(goal("the drop over the sting").holds);
+    EXPECT_GT(goal("64-80 s against 32-48 s").figure, 0.99);
+    EXPECT_FALSE(goal("64-80 s against 32-48 s").holds);
+    EXPECT_FALSE(goal("the lead back in 128-144 s").holds);
+    EXPECT_FALSE(goal("the last chord").holds);
+    EXPECT_FALSE(goal("the half-second pops").holds);
 }
 
 TEST(SongGoals, ASongShorterThanTheShowLeavesItsLastSectionsEmpty) {
