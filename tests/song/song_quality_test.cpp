@@ -74,9 +74,11 @@ TEST_F(SongQuality, MeetsItsGoals) {
         EXPECT_LE(std::abs(m.dcOffset), 0.001) << "channel " << channel;
     }
 
-    // Every 2 s is above -50 dBFS: the last chord rings on to the end.
+    // Every 2 s is above -50 dBFS: the last chord rings on to the end, and has rung out by
+    // then rather than being cut off.
     const QuietestWindow quiet = quietestWindow(samples, rate, 2.0, 0.0, 152.0);
     EXPECT_GT(quiet.levelDb, -50.0) << "at " << quiet.startSeconds << " s";
+    EXPECT_LT(quietestWindow(samples, rate, 0.05, 151.95, 152.0).levelDb, -40.0);
 
     // Named after the process: another build's run of this test may write beside it.
     const std::string wav = ::testing::TempDir() + "song-quality-" + std::to_string(getpid()) + ".wav";
