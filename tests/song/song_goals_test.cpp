@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,14 +97,91 @@ TEST(SongGoals, GoalsFailWhereTheFiguresFallShort) {
     addTone(&mix.tracks[song_goals::kLeadTrack], 1000, 0.1, 32, 48);
     addTone(&mix.tracks[song_goals::kLeadTrack], 1000, 0.1, 64, 80);  // 64-80 repeats 32-48
     const std::vector<song_goals::Goal> goals = song_goals::goals(song_goals::measure(mix.master(), mix.tracks, kRate));
-    int held = 0;
-    for (const song_goals::Goal& g : goals) held += g.holds;
-    // Only the 32-48 and 64-80 s sections sound: their lead, with no rival, and their silence
-    // hold. A silent drop over a silent sting is no drop.
-    EXPECT_EQ(held, 4) << goals.size() << " goals";
-    EXPECT_FALSE(goals.front().holds);
-    EXPECT_GT(goals.back().figure, 0.99);
-    EXPECT_FALSE(goals.back().holds);
+    auto goal = [&](const std::string& start) {
+        for (const song_goals::Goal& g : goals)
+            if (g.what.rfind(start, 0) == 0) return g;
+        ADD_FAILURE() << "no goal " << start;
+        return song_goals::Goal{};
+    };
+    // Only the lead sounds, in 32-48 and 64-80 s: clear in its band, resting from 80 s on,
+    // but a silent drop over a silent sting is no drop, 64-80 repeats 32-48, and nothing
+    // returns at 128 s or rings at the end.
+    EXPECT_TRUE(goal("32-48 s lead over").holds);
+    EXPECT_TRUE(goal("64-80 s lead over").holds);
+    EXPECT_NEAR(goal("the lead's longest rest").figure, 48.0, 0.2);  // from 80 s on
+    EXPECT_TRUE(goal("the lead's longest rest").holds);
+    EXPECT_FALSE(goal("the drop over the sting").holds);
+    EXPECT_GT(goal("64-80 s against 32-48 s").figure, 0.99);
+    EXPECT_FALSE(goal("64-80 s against 32-48 s").holds);
+    EXPECT_FALSE(goal("the lead back in 128-144 s").holds);
+    EXPECT_FALSE(goal("the last chord").holds);
+    EXPECT_FALSE(goal("the half-second pops").holds);
+}
+
+// A sine whose level swings by `depth` (0..1) `rate` times a second.
+void addWobble(TrackAudio* t, double hz, double amplitude, double depth, double rate, double from, double to) {
+    for (size_t i = static_cast<size_t>(from * kRate); i < static_cast<size_t>(to * kRate); ++i) {
+        const double swing = 1 - depth * 0.5 * (1 + std::sin(2 * kPi * rate * i / kRate));
+        const float v = static_cast<float>(amplitude * swing * std::sin(2 * kPi * hz * i / kRate));
+        t->left[i] += v, t->right[i] += v;
+    }
+}
+
+TEST(SongGoals, FindsTheArcTheBeatingTheRestsAndThePops) {
+    Mix mix;
+    TrackAudio& pad = mix.tracks[song_goals::kPadTrack];
+    TrackAudio& lead = mix.tracks[song_goals::kLeadTrack];
+    TrackAudio& choir = mix.tracks[song_goals::kChoirTrack];
+    // In 16-32 s the low octave as strong as the low mids.
+    addTone(&mix.tracks[0], 59, 0.05, 16, 32);
+    addTone(&pad, 211, 0.05, 16, 32);
+    // The pad steady, but for two bars whose level swings from full to a tenth once a second.
+    addTone(&pad, 331, 0.05, 0, 100);
+    addWobble(&pad, 331, 0.05, 0.9, 1, 100, 104);
+    // The lead plays 32-48, 64-80 and 100-130 s: its longest rest in 40-128 s is 20 s from 80.
+    for (double from : {32.0, 64.0, 100.0}) addTone(&lead, 601, 0.1, from, from == 100 ? 130 : from + 16);
+    // The choir 5 Hz from the lead within 10 dB for two seconds; 5 Hz away but 20 dB under,
+    // and 20 Hz away, in two more: those do not beat audibly.
+    addTone(&choir, 606, 0.05, 40, 42);
+    addTone(&choir, 606, 0.01, 44, 45);
+    addTone(&choir, 621, 0.1, 46, 47);
+    // Clicks under 24 of the 32 half-second pops in 64-80 s, half on the kick, half on the
+    // snare, each 20 ms late.
+    for (int pop = 0; pop < 24; ++pop)
+        addTone(&mix.tracks[pop % 2 ? song_goals::kSnareTrack : song_goals::kKickTrack], 150, 0.3, 64.02 + 0.5 * pop,
+                64.05 + 0.5 * pop);
+    const song_goals::Figures f = song_goals::measure(mix.master(), mix.tracks, kRate);
+
+    EXPECT_NEAR(section(f, 16).lowEndDb, 0.0, 0.5);
+    EXPECT_GT(f.padSwingDb, 4.0);
+    EXPECT_GE(f.padSwingAt, 100);
+    EXPECT_LT(f.padSwingAt, 104);
+    EXPECT_NEAR(f.leadRest, 20.0, 0.15);
+    EXPECT_NEAR(f.leadRestAt, 80.0, 0.15);
+    EXPECT_EQ(f.beatingSeconds, 2);
+    EXPECT_EQ(f.firstBeatingAt, 40);
+    EXPECT_EQ(f.pops, 32);
+    EXPECT_EQ(f.popsCovered, 24);
+}
+
+TEST(SongGoals, TheLoudnessRangeSpansTheQuietAndTheLoudHalf) {
+    Mix mix;
+    addTone(&mix.tracks[0], 997, 0.03, 0, 76);
+    addTone(&mix.tracks[0], 997, 0.0949, 76, 152);  // 10 dB louder
+    const song_goals::Figures f = song_goals::measure(mix.master(), mix.tracks, kRate);
+    EXPECT_NEAR(f.loudnessRange, 10.0, 0.2);
+    EXPECT_NEAR(section(f, 80).loudness - section(f, 48).loudness, 10.0, 0.2);
+}
+
+TEST(SongGoals, ASteadyPadAndASilentChoirHoldTheirGoals) {
+    Mix mix;
+    addTone(&mix.tracks[song_goals::kPadTrack], 331, 0.05, 0, 152);
+    addTone(&mix.tracks[song_goals::kLeadTrack], 601, 0.1, 32, 48);
+    const song_goals::Figures f = song_goals::measure(mix.master(), mix.tracks, kRate);
+    EXPECT_LT(f.padSwingDb, 0.1);
+    EXPECT_EQ(f.beatingSeconds, 0);
+    EXPECT_EQ(f.popsCovered, 0);
+    EXPECT_NEAR(f.endDb, 20 * std::log10(0.05 / std::sqrt(2.0)), 0.1);
 }
 
 TEST(SongGoals, ASongShorterThanTheShowLeavesItsLastSectionsEmpty) {

@@ -74,11 +74,11 @@ TEST_F(SongQuality, MeetsItsGoals) {
         EXPECT_LE(std::abs(m.dcOffset), 0.001) << "channel " << channel;
     }
 
-    // The fade begins at 148 s; every 2 s before it is above -50 dBFS, and the song ends in
-    // silence.
-    const QuietestWindow quiet = quietestWindow(samples, rate, 2.0, 0.0, 148.0);
+    // Every 2 s is above -50 dBFS: the last chord rings on to the end, and has rung out by
+    // then rather than being cut off.
+    const QuietestWindow quiet = quietestWindow(samples, rate, 2.0, 0.0, 152.0);
     EXPECT_GT(quiet.levelDb, -50.0) << "at " << quiet.startSeconds << " s";
-    EXPECT_LT(quietestWindow(samples, rate, 0.5, 151.5, 152.0).levelDb, -60.0);
+    EXPECT_LT(quietestWindow(samples, rate, 0.05, 151.95, 152.0).levelDb, -40.0);
 
     // Named after the process: another build's run of this test may write beside it.
     const std::string wav = ::testing::TempDir() + "song-quality-" + std::to_string(getpid()) + ".wav";
@@ -96,8 +96,10 @@ TEST_F(SongQuality, HoldsItsGoalsAsMusic) {
     ASSERT_FALSE(samples_.empty());
     const song_goals::Figures figures = song_goals::measure(samples_, details_.tracks, rate_);
     const std::vector<song_goals::Goal> goals = song_goals::goals(figures);
-    // The drop, then loudness and sub-bass for the eight sections from 16 s, the lead in
-    // the seven it plays, silence in the eleven before 144 s, nine accents, the new idea.
-    ASSERT_EQ(goals.size(), 1u + 8 * 2 + 7 + 11 + 9 + 1);
+    // Eleven for the arc, sub-bass for the eight sections from 16 s, the lead in the six it
+    // plays (it rests in 96-112 s), the low end in five, the pad, the choir, silence in the
+    // eleven before 144 s, nine accents, the new idea, the lead's rest and return, the pops
+    // and the end.
+    ASSERT_EQ(goals.size(), 11u + 8 + 6 + 5 + 2 + 11 + 9 + 1 + 2 + 1 + 1);
     for (const song_goals::Goal& goal : goals) EXPECT_TRUE(goal.holds) << goal.what << ": " << goal.figure;
 }

@@ -1,7 +1,9 @@
 // The measures: K-weighting biquads designed for any rate, 400 ms blocks with gates at
-// -70 LUFS and 10 LU below the mean, and a windowed-sinc 4x interpolator for the true peak.
+// -70 LUFS and 10 LU below the mean, 3 s windows for the loudness range, and a
+// windowed-sinc 4x interpolator for the true peak.
 #include "offline_render/sound_measures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -38,23 +40,38 @@ Biquad highPass(int rate) {
 
 double loudnessOf(double meanSquare) { return -0.691 + 10.0 * std::log10(meanSquare); }
 
+// Squared K-weighted samples of both channels summed per 100 ms.
+std::vector<double> weightedTenths(const std::vector<int16_t>& interleaved, int sampleRate, size_t* hop) {
+    const size_t frames = interleaved.size() / 2;
+    *hop = static_cast<size_t>(sampleRate) / 10;
+    std::vector<double> tenths(frames / *hop, 0.0);
+    for (int c = 0; c < 2; ++c) {
+        Biquad a = shelf(sampleRate), b = highPass(sampleRate);
+        for (size_t i = 0; i < tenths.size() * *hop; ++i) {
+            const double y = b(a(interleaved[2 * i + static_cast<size_t>(c)] / 32768.0));
+            tenths[i / *hop] += y * y;
+        }
+    }
+    return tenths;
+}
+
+// Mean squares of windows of `count` tenths, one starting on every tenth.
+std::vector<double> windows(const std::vector<double>& tenths, size_t count, size_t hop) {
+    std::vector<double> out;
+    for (size_t i = 0; i + count <= tenths.size(); ++i) {
+        double sum = 0;
+        for (size_t k = 0; k < count; ++k) sum += tenths[i + k];
+        out.push_back(sum / (static_cast<double>(count) * static_cast<double>(hop)));
+    }
+    return out;
+}
+
 }  // namespace
 
 double integratedLoudness(const std::vector<int16_t>& interleaved, int sampleRate) {
-    const size_t frames = interleaved.size() / 2;
-    // Squared K-weighted samples summed per 100 ms; a 400 ms block is four of them.
-    const size_t hop = static_cast<size_t>(sampleRate) / 10;
-    std::vector<double> quarter(frames / hop, 0.0);
-    for (int c = 0; c < 2; ++c) {
-        Biquad a = shelf(sampleRate), b = highPass(sampleRate);
-        for (size_t i = 0; i < quarter.size() * hop; ++i) {
-            const double y = b(a(interleaved[2 * i + static_cast<size_t>(c)] / 32768.0));
-            quarter[i / hop] += y * y;
-        }
-    }
-    std::vector<double> blocks;
-    for (size_t i = 0; i + 4 <= quarter.size(); ++i)
-        blocks.push_back((quarter[i] + quarter[i + 1] + quarter[i + 2] + quarter[i + 3]) / (4.0 * hop));
+    size_t hop = 0;
+    const std::vector<double> tenths = weightedTenths(interleaved, sampleRate, &hop);
+    const std::vector<double> blocks = windows(tenths, 4, hop);
     auto gatedMean = [&](double gate) {
         double sum = 0;
         size_t count = 0;
@@ -65,6 +82,24 @@ double integratedLoudness(const std::vector<int16_t>& interleaved, int sampleRat
     const double absolute = gatedMean(-70.0);
     if (absolute <= 0) return -std::numeric_limits<double>::infinity();
     return loudnessOf(gatedMean(loudnessOf(absolute) - 10.0));
+}
+
+double loudnessRange(const std::vector<int16_t>& interleaved, int sampleRate) {
+    size_t hop = 0;
+    const std::vector<double> tenths = weightedTenths(interleaved, sampleRate, &hop);
+    std::vector<double> levels;
+    for (double z : windows(tenths, 30, hop))
+        if (z > 0 && loudnessOf(z) > -70.0) levels.push_back(z);
+    if (levels.empty()) return 0.0;
+    double mean = 0;
+    for (double z : levels) mean += z / static_cast<double>(levels.size());
+    std::vector<double> gated;
+    for (double z : levels)
+        if (loudnessOf(z) > loudnessOf(mean) - 20.0) gated.push_back(loudnessOf(z));
+    if (gated.empty()) return 0.0;
+    std::sort(gated.begin(), gated.end());
+    auto percentile = [&](double p) { return gated[static_cast<size_t>(std::lround(p * (gated.size() - 1)))]; };
+    return percentile(0.95) - percentile(0.10);
 }
 
 ChannelMeasures measureChannel(const std::vector<int16_t>& interleaved, int channel) {

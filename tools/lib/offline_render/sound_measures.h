@@ -8,6 +8,10 @@
 // Integrated loudness in LUFS of interleaved stereo 16-bit samples (-inf for silence).
 double integratedLoudness(const std::vector<int16_t>& interleaved, int sampleRate);
 
+// Loudness range in LU: the spread from the 10th to the 95th percentile of the 3 s
+// loudness taken every 100 ms, gated at -70 LUFS and 20 LU below their mean.
+double loudnessRange(const std::vector<int16_t>& interleaved, int sampleRate);
+
 struct ChannelMeasures {
     double truePeakDb = 0;       // dBTP, from the signal oversampled 4x
     int64_t clippedSamples = 0;  // samples at full scale, +32767 or -32768

@@ -15,7 +15,7 @@ namespace song_goals {
 inline constexpr double kSectionStarts[] = {0, 10, 12, 16, 32, 48, 64, 80, 96, 112, 128, 144};
 inline constexpr int kSectionCount = 12;
 inline constexpr double kSongEnd = 152;
-inline constexpr int kLeadTrack = 7;
+inline constexpr int kPadTrack = 1, kKickTrack = 2, kSnareTrack = 3, kChoirTrack = 6, kLeadTrack = 7;
 inline constexpr double kLeadBandLowHz = 500, kLeadBandHighHz = 3000;
 inline constexpr double kSubLowHz = 20, kSubHighHz = 100;
 
@@ -29,6 +29,7 @@ struct Section {
     double leadBandDb = 0;            // the lead's, from trackBandDb
     int loudestOther = -1;            // the loudest other track in that band
     double otherBandDb = 0;           // its energy there, dB
+    double lowEndDb = 0;              // the master's 40-80 Hz octave over its 160-320 Hz octave, dB
 };
 
 struct Accent {
@@ -40,6 +41,18 @@ struct Figures {
     std::vector<Section> sections;
     std::vector<Accent> accents;    // at 16, 32, ... 144 s
     double newIdeaCorrelation = 0;  // of the spectrograms of 64-80 s and 32-48 s
+
+    double integrated = 0, truePeakDb = 0;  // the whole song: LUFS, dBTP (the louder channel)
+    double loudnessRange = 0;               // LU
+    double countIn[4] = {};                 // loudness of each second from 12 to 16 s, LUFS
+    double impactDb = 0;                    // 64-72 s over the build's last 8 s, 56-64, LU
+    double padSwingDb = 0;                  // the pad's worst swing in a bar where it holds a chord
+    double padSwingAt = 0;                  // that bar's start, s
+    int beatingSeconds = 0;                 // seconds where a choir partial beats against the lead
+    double firstBeatingAt = -1;             // the first of them, s
+    double leadRest = 0, leadRestAt = 0;    // the lead's longest rest in 40-128 s and its start, s
+    int popsCovered = 0, pops = 0;          // half-second pops in 64-80 s with a kick or snare onset
+    double endDb = 0;                       // the master's level in 151-152 s, dBFS
 };
 
 // `master` is interleaved stereo; `tracks` as a render records them, the master last.
