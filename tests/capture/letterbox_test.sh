@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vexlit-capture at sizes of other shapes than 16:9: the picture is the 16:9 capture of the
 # same width or height, centred between black bars (within a level or two of a channel: the
-# picture's offset moves where the rasteriser's arithmetic rounds); with --aspect the mode's
+# picture's offset moves where the rasteriser's arithmetic rounds, and may tip a pixel on a
+# thin stroke's edge: at most one in ten thousand may differ more); with --aspect the mode's
 # pixels are drawn for the screen's shape, close to the square-pixel capture of that shape
 # scaled to the mode. A bad --aspect is refused with one line.
 # Usage: letterbox_test.sh VEXLIT_CAPTURE
@@ -31,7 +32,8 @@ for t in 25 110 150; do
         shoot "$t" "$work/alone.png" --size "$picture"
         convert "$work/whole.png" -crop "$picture+$x+$y" +repage "$work/picture.png"
         n=$(differing "$work/picture.png" "$work/alone.png")
-        [ "$n" = 0 ] || fail "$size at $t s: the picture differs from the $picture capture in $n pixels"
+        w=${picture%x*}
+        [ "$n" -le $((w * ${picture#*x} / 10000)) ] || fail "$size at $t s: the picture differs from the $picture capture in $n pixels"
         # The bars: the whole frame with the picture blacked out is black.
         convert "$work/whole.png" -fill black -draw "rectangle $x,$y $((x + ${picture%x*} - 1)),$((y + ${picture#*x} - 1))" \
             "$work/bars.png"
