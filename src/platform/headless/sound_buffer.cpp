@@ -1,8 +1,8 @@
 // Headless backend: no audio output ever, so every sound buffer is the silent one, quietly.
 #include "platform/sound_buffer.h"
 
-#include "platform/posix/ring_region.h"
-#include "platform/posix/silent_sound.h"
+#include "platform/ring_region.h"
+#include "platform/silent_sound.h"
 #include "platform/sound_break_counter.h"
 
 struct SoundBuffer {
@@ -13,7 +13,8 @@ struct SoundBuffer {
 };
 
 SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
-    SoundBuffer* buffer = new SoundBuffer{silentSoundCreate(sampleRate, bytes, 0), bytes, sampleRate, {}};
+    SoundBuffer* buffer =
+        new SoundBuffer{silentSoundCreate(systemClock(), sampleRate, bytes, 0), bytes, sampleRate, {}};
     buffer->breaks.start(bytes);
     return buffer;
 }

@@ -15,9 +15,9 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/posix/ring_region.h"
-#include "platform/posix/silent_sound.h"
+#include "platform/ring_region.h"
 #include "platform/sdl/sound_library_messages.h"
+#include "platform/silent_sound.h"
 #include "platform/sound_break_counter.h"
 #include "platform/sound_device_watch.h"
 
@@ -210,7 +210,7 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
     buffer->bytes = bytes;
     buffer->sampleRate = sampleRate;
     buffer->breaks.start(bytes);
-    buffer->silent = silentSoundCreate(sampleRate, bytes, 0);
+    buffer->silent = silentSoundCreate(systemClock(), sampleRate, bytes, 0);
     buffer->waiting = true;
     buffer->opening = new DeviceOpening{0, buffer, 2, sampleRate};
     SDL_Thread* thread = SDL_CreateThread(openInBackground, "vexlit-sound-open", buffer->opening);
@@ -235,7 +235,7 @@ uint32_t soundBufferPlayCursor(SoundBuffer* buffer) {
         sayNoOutput("the sound device did not open in time");
     }
     if (buffer->silent == nullptr && deviceGone(buffer, now)) {
-        buffer->silent = silentSoundCreate(buffer->sampleRate, buffer->bytes, buffer->heard);
+        buffer->silent = silentSoundCreate(systemClock(), buffer->sampleRate, buffer->bytes, buffer->heard);
         buffer->muted.store(true, std::memory_order_release);
         std::fprintf(stderr, "vexlit: the audio output went away; the show goes on without sound\n");
     }
