@@ -2,6 +2,7 @@
 // is drawn after everything else.
 #include "show/show_player.h"
 
+#include "audio/built_in_song.h"
 #include "render/gl_functions.h"
 #include "render/glow_group.h"
 #include "render/render_target.h"
@@ -44,7 +45,8 @@ bool ShowPlayer::buildShow(const ShowSurface* window, const char** failure, cons
         return false;
     }
     const uint32_t failedBefore = ShaderProgram::failedBuilds;
-    root = window->soundEnabled ? new AudioRoot(AudioRoot::makeSongPlayer, clock) : new TimerRoot(clock);
+    const int32_t rate = builtInSongSampleRate();
+    root = window->soundEnabled ? new AudioRoot(rate, AudioRoot::makeSongPlayer, clock) : new TimerRoot(rate, clock);
 
     float lo = 1e9f;
     float hi = -1e9f;

@@ -34,7 +34,7 @@ struct Child final : Node {
 
 TEST(AudioRoot, FollowsTheHeardMusicAndPausesThePictureOnly) {
     FakeClock clock;
-    AudioRoot root(makeScripted, &clock);
+    AudioRoot root(44100, makeScripted, &clock);
     Child child;
     addChild(&root, &child);
     root.start(0.0f);
@@ -64,7 +64,7 @@ TEST(AudioRoot, FollowsTheHeardMusicAndPausesThePictureOnly) {
 
 TEST(AudioRoot, RestartingTheShowStartsTheMusicAfresh) {
     FakeClock clock;
-    AudioRoot root(makeScripted, &clock);
+    AudioRoot root(44100, makeScripted, &clock);
     root.start(0.0f);
     root.resume();
     made->heard = 154.5;
