@@ -73,12 +73,6 @@ bool openDevice(SoundBuffer* sound) {
            SUCCEEDED(sound->buffer->Play(0, 0, DSBPLAY_LOOPING));
 }
 
-int64_t counterNow() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
-
 // Under the guard. Silence from now on, starting from `from` bytes heard.
 void goSilent(SoundBuffer* sound, uint64_t from) {
     sound->silent = silentSoundCreate(systemClock(), sound->sampleRate, sound->bytes, from);
@@ -94,7 +88,7 @@ void loseDevice(SoundBuffer* sound) {
 uint64_t played(SoundBuffer* sound) {
     if (sound->silent != nullptr) return silentSoundPlayed(sound->silent);
     DWORD play = 0;
-    const int64_t now = counterNow();
+    const int64_t now = systemClock().counter();
     if (FAILED(sound->buffer->GetCurrentPosition(&play, nullptr)) || play >= sound->bytes) {
         loseDevice(sound);
         return silentSoundPlayed(sound->silent);
@@ -156,11 +150,9 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
     sound->sampleRate = sampleRate;
     sound->bytes = bytes;
     sound->breaks.start(bytes);
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    sound->counterFrequency = frequency.QuadPart;
+    sound->counterFrequency = systemClock().frequency();
     InitializeCriticalSection(&sound->guard);
-    sound->lastRead = counterNow();
+    sound->lastRead = systemClock().counter();
     sound->watch.opened(sound->lastRead);
     if (openDevice(sound)) return sound;
     releaseDevice(sound);
