@@ -7,7 +7,6 @@
 struct SilentSound {
     PerformanceClock* clock;
     uint32_t sampleRate;
-    uint32_t bytes;
     uint64_t heardBytes;
     int64_t startCounter;
     uint8_t* ring;
@@ -17,7 +16,7 @@ SilentSound* silentSoundCreate(PerformanceClock& clock, uint32_t sampleRate, uin
     SilentSound* sound = static_cast<SilentSound*>(rtAlloc(sizeof(SilentSound)));
     uint8_t* ring = static_cast<uint8_t*>(rtAlloc(bytes));
     rtFill(ring, 0, bytes);
-    *sound = SilentSound{&clock, sampleRate, bytes, heardBytes & ~uint64_t{3}, clock.counter(), ring};
+    *sound = SilentSound{&clock, sampleRate, heardBytes & ~uint64_t{3}, clock.counter(), ring};
     return sound;
 }
 
@@ -28,10 +27,6 @@ uint64_t silentSoundPlayed(SilentSound* sound) {
     const int64_t frames =
         elapsed / perSecond * sound->sampleRate + elapsed % perSecond * sound->sampleRate / perSecond;
     return sound->heardBytes + static_cast<uint64_t>(frames) * 4;
-}
-
-uint32_t silentSoundPlayCursor(SilentSound* sound) {
-    return static_cast<uint32_t>(silentSoundPlayed(sound) % sound->bytes);
 }
 
 uint8_t* silentSoundRing(SilentSound* sound) { return sound->ring; }

@@ -14,7 +14,6 @@ struct SilentSound;
 SilentSound* silentSoundCreate(PerformanceClock& clock, uint32_t sampleRate, uint32_t bytes, uint64_t heardBytes);
 // Bytes played since the start, `heardBytes` included.
 uint64_t silentSoundPlayed(SilentSound* sound);
-uint32_t silentSoundPlayCursor(SilentSound* sound);
 // The ring itself: writes land in memory nobody plays.
 uint8_t* silentSoundRing(SilentSound* sound);
 void silentSoundDestroy(SilentSound* sound);

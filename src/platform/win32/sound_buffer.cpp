@@ -30,7 +30,7 @@ struct SoundBuffer {
     SoundDeviceWatch watch;  // the cursor's moves: one standing still belongs to a device gone
     int64_t lastRead;        // performance counter at the last reading
     uint64_t heard;          // bytes played, as the cursor readings add up
-    uint32_t lockedEnd;      // ring offset just past the region locked last; stream thread only
+    uint64_t lockedEnd;      // position just past the region locked last; stream thread only
     bool lockedOnDevice;     // that region is the device's memory; stream thread only
     SoundBreakCounter breaks;
 };
@@ -161,25 +161,26 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
     return sound;
 }
 
-uint32_t soundBufferPlayCursor(SoundBuffer* sound) {
+uint64_t soundBufferHeard(SoundBuffer* sound) {
     EnterCriticalSection(&sound->guard);
-    const uint32_t cursor = static_cast<uint32_t>(played(sound) % sound->bytes);
+    const uint64_t heard = played(sound);
     LeaveCriticalSection(&sound->guard);
-    return cursor;
+    return heard;
 }
 
-bool soundBufferLock(SoundBuffer* sound, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
+bool soundBufferLock(SoundBuffer* sound, uint64_t from, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
                      uint32_t* size2) {
     *part1 = nullptr;
     *part2 = nullptr;
     *size1 = 0;
     *size2 = 0;
+    const uint32_t offset = static_cast<uint32_t>(from % sound->bytes);
     EnterCriticalSection(&sound->guard);
     const bool locked = sound->silent != nullptr ? lockSilent(sound, offset, bytes, part1, size1, part2, size2)
                                                  : lockDevice(sound, offset, bytes, part1, size1, part2, size2);
     sound->lockedOnDevice = sound->silent == nullptr;
     LeaveCriticalSection(&sound->guard);
-    if (locked) sound->lockedEnd = (offset + *size1 + *size2) % sound->bytes;
+    if (locked) sound->lockedEnd = from + *size1 + *size2;
     return locked;
 }
 
@@ -188,7 +189,7 @@ void soundBufferUnlock(SoundBuffer* sound, void* part1, uint32_t size1, void* pa
     // A region locked on the device before it went silent goes back to the device.
     if (sound->lockedOnDevice) sound->buffer->Unlock(part1, size1, part2, size2);
     const uint64_t now = played(sound);
-    sound->breaks.refilled(now, absoluteBefore(now, sound->lockedEnd, sound->bytes), sound->bytes);
+    sound->breaks.refilled(now, sound->lockedEnd, sound->bytes);
     LeaveCriticalSection(&sound->guard);
 }
 
