@@ -1,4 +1,4 @@
-// A sound buffer that plays nothing: its play cursor follows the performance clock, so a
+// A sound buffer that plays nothing: what it has heard follows the performance clock, so a
 // show clocked by it still runs in real time. Every backend's fallback, and what a lost
 // output goes on with.
 #pragma once

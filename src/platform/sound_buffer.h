@@ -1,15 +1,16 @@
-// A looping 16-bit stereo output buffer with a play cursor, written region by region.
+// A looping 16-bit stereo output buffer that counts what has been heard, written by region.
 //
 // What a backend provides. The buffer is a ring of `bytes` bytes of interleaved little-endian
 // int16 left/right frames at `sampleRate`, played round and round from offset 0 as soon as
 // it is created. Positions are bytes heard since then: one count from the device to the
 // player, which the ring's offsets are taken from. The stream thread writes each region
-// just after it has been heard, so what it writes is heard one ring later. Threads: create, lock, unlock and destroy
-// are called from the stream thread; the play cursor is also read from the UI thread.
+// just after it has been heard, so what it writes is heard one ring later. Threads:
+// create, lock, unlock and destroy are called from the stream thread; the heard position is
+// also read from the UI thread.
 //
 // An output that goes away while it plays (the device unplugged, the sound server ended, the
 // buffer lost for good) is noticed within a fraction of a second: one stderr line says so and
-// the buffer goes on as the silent one, its cursor continuing in real time from what had
+// the buffer goes on as the silent one, its position continuing in real time from what had
 // been heard.
 #pragma once
 
@@ -25,7 +26,7 @@ struct SoundBreaks {
 };
 
 // Starts playing (looping) at once, from silence. Never null: when no audio output can be
-// opened the backend gives a silent buffer instead, whose play cursor advances in real time
+// opened the backend gives a silent buffer instead, whose heard position advances in real time
 // as if it played, and writes one line on stderr saying that there is no sound. Opening the
 // output never holds the caller for long: an output not open by the end of the ring's first
 // pass (which plays silence) is given up in the same way. The output plays at `sampleRate`

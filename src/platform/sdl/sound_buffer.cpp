@@ -25,7 +25,7 @@ namespace {
 
 // The sound server holds about one callback's worth. At 12 ms a busy machine that ran the
 // callback late let the server play gaps of silence; 186 ms rides out such delays, and the
-// play cursor takes the held sound into account.
+// heard position takes the held sound into account.
 constexpr uint16_t kCallbackFrames = 8192;
 
 // SDL's audio subsystem is opened and closed by one thread at a time: the opening thread of
@@ -116,7 +116,7 @@ uint64_t playedLocked(SoundBuffer* buffer) {
 }
 
 // Under the timing lock, with the device open and paused: the device takes over from the
-// silent clock at the byte it has reached, so the cursor goes on from there.
+// silent clock at the byte it has reached, so the heard position goes on from there.
 void join(SoundBuffer* buffer, SDL_AudioDeviceID device, const SDL_AudioSpec& have) {
     const uint64_t from = silentSoundPlayed(buffer->silent) & ~uint64_t{3};
     silentSoundDestroy(buffer->silent);
