@@ -1,4 +1,4 @@
-// The song player: fresh song and stream on every start, heard time less the buffer latency.
+// The song player: fresh song and stream on every start, the song's time as the stream hears it.
 #include "audio/audio_player.h"
 
 SongPlayer::SongPlayer(SongSource songSource, int workers) : source(songSource), workerCount(workers) {
@@ -32,11 +32,7 @@ SoundBreaks SongPlayer::stop() {
     return breaks;
 }
 
-double SongPlayer::timeSeconds() {
-    if (stream == nullptr) return 0.0;
-    const double seconds = (stream->positionMs() - latency) / 1000.0;
-    return seconds < 0.0 ? 0.0 : seconds;
-}
+double SongPlayer::timeSeconds() { return stream != nullptr ? stream->songSeconds() : 0.0; }
 
 void SongPlayer::fillCallback(int16_t* samples, int count, void* player) {
     // The region at once: the workers then share it as one hand-off, not one per chunk.

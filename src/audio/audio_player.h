@@ -24,7 +24,7 @@ class AudioPlayer {
     virtual SoundBreaks stop() { return {}; }
 };
 
-// Plays a song through an AudioStream whose buffer is also the latency it reports.
+// Plays a song through an AudioStream, whose one-ring latency the stream's time allows for.
 class SongPlayer : public AudioPlayer {
   public:
     // Loads the song at once, so tempo and rate can be asked before playback; no stream yet.
@@ -41,7 +41,7 @@ class SongPlayer : public AudioPlayer {
 
     SongSource source;
     int32_t workerCount;
-    int32_t latency = 1000;  // milliseconds: the stream's buffer length and the time offset
+    int32_t latency = 1000;  // milliseconds: the stream's buffer length, heard before the song
     Song* song = nullptr;
     AudioStream* stream = nullptr;
 

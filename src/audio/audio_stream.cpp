@@ -1,4 +1,4 @@
-// The stream thread's poll loop and the played-position arithmetic.
+// The stream thread's poll loop and the song's heard time.
 #include "audio/audio_stream.h"
 
 #include "platform/sound_buffer.h"
@@ -26,7 +26,7 @@ void AudioStream::threadMain(void* self) {
     AudioStream* stream = static_cast<AudioStream*>(self);
     SoundBuffer* buffer =
         soundBufferCreate(static_cast<uint32_t>(stream->sampleRate_), static_cast<uint32_t>(stream->bufferBytes_));
-    // Published for positionMs on other threads only once it plays.
+    // Published for songSeconds on other threads only once it plays.
     stream->soundBuffer_.store(buffer, std::memory_order_release);
     while (!stream->stop_.load(std::memory_order_acquire)) {
         stream->poll(buffer);
@@ -38,11 +38,15 @@ void AudioStream::threadMain(void* self) {
 }
 
 void AudioStream::poll(SoundBuffer* buffer) {
-    ScopedLock fillGuard(fillLock_);
-    const uint32_t cursor = soundBufferPlayCursor(buffer);
-    int32_t due = static_cast<int32_t>(cursor - lastPosition_);
-    if (due == 0) return;
-    if (due < 0) due += bufferBytes_;
+    const uint64_t heard = soundBufferHeard(buffer);
+    const uint64_t ring = static_cast<uint64_t>(bufferBytes_);
+    uint64_t due = heard - written_;
+    if (due >= ring) {
+        const uint64_t rings = due - due % ring;
+        passedOver_.fetch_add(rings, std::memory_order_release);
+        written_ += rings;
+        due -= rings;
+    }
     if (due < kMinimumRegion) return;
 
     void* part1 = nullptr;
@@ -50,34 +54,21 @@ void AudioStream::poll(SoundBuffer* buffer) {
     uint32_t size1 = 0;
     uint32_t size2 = 0;
     // A region that cannot be locked now stays due and is tried again at the next poll.
-    if (!soundBufferLock(buffer, lastPosition_, static_cast<uint32_t>(due), &part1, &size1, &part2, &size2)) return;
+    if (!soundBufferLock(buffer, written_, static_cast<uint32_t>(due), &part1, &size1, &part2, &size2)) return;
     fill_(static_cast<int16_t*>(part1), static_cast<int>(size1 / 2), user_);
     if (size2 != 0) fill_(static_cast<int16_t*>(part2), static_cast<int>(size2 / 2), user_);
     soundBufferUnlock(buffer, part1, size1, part2, size2);
-
-    ScopedLock positionGuard(positionLock_);
-    lastPosition_ = cursor;
-    totalBytes_ += due;
+    written_ = heard;
 }
 
-double AudioStream::positionMs() {
+double AudioStream::songSeconds() {
     SoundBuffer* buffer = soundBuffer_.load(std::memory_order_acquire);
     if (buffer == nullptr) return 0.0;
-    uint32_t cursor;
-    uint32_t last;
-    double total;
-    {
-        // The cursor is read under the lock too: a fill recorded between reading it and
-        // reading the pair would leave the cursor behind the written position, and that
-        // small negative distance would count as a whole ring ahead, a second too far.
-        ScopedLock guard(positionLock_);
-        cursor = soundBufferPlayCursor(buffer);
-        last = lastPosition_;
-        total = totalBytes_;
-    }
-    double due = static_cast<double>(static_cast<int32_t>(cursor - last));
-    if (due < 0.0) due += bufferBytes_;
-    return (due + total) * 0.25 * 1000.0 / sampleRate_;
+    // Passed-over rings first: those counted are all heard by the time the position is read.
+    const uint64_t passedOver = passedOver_.load(std::memory_order_acquire);
+    const double heardMs = static_cast<double>(soundBufferHeard(buffer) - passedOver) * 0.25 * 1000.0 / sampleRate_;
+    const double seconds = (heardMs - bufferMilliseconds_) / 1000.0;
+    return seconds < 0.0 ? 0.0 : seconds;
 }
 
 void AudioStream::stop() {

@@ -1,11 +1,10 @@
-// The output stream: a thread that keeps a looping one-buffer ring filled just behind its
-// play cursor, through a fill callback, and reports how much has been played.
+// The output stream: a thread that keeps a looping one-buffer ring filled just behind what
+// has been heard, through a fill callback, and reports how much of the song has been heard.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-#include "audio/lock.h"
 #include "platform/sound_buffer.h"
 
 struct PlatformThread;
@@ -26,16 +25,17 @@ class AudioStream {
     void stop();
     // The sound buffer's breaks up to its release; all zero until the stream has stopped.
     SoundBreaks breaks() const { return breaks_; }
-    // Milliseconds played so far; 0 until the sound buffer exists. Called from the thread that
-    // owns the stream (never during stop), while the stream thread runs.
-    double positionMs();
+    // Seconds of the song heard so far: the ring's first pass is silence, so this is 0 until
+    // it has played, and until the sound buffer exists. Called from the thread that owns the
+    // stream (never during stop), while the stream thread runs.
+    double songSeconds();
 
     int32_t bufferBytes() const { return bufferBytes_; }
     int32_t bufferMilliseconds() const { return bufferMilliseconds_; }
 
   private:
     static void threadMain(void* self);
-    // One poll: fills the region the cursor has passed once it is at least 1000 bytes.
+    // One poll: fills the region heard since the last once it is at least 1000 bytes.
     void poll(SoundBuffer* buffer);
 
     FillCallback fill_;
@@ -44,11 +44,11 @@ class AudioStream {
     int32_t bufferMilliseconds_;
     int32_t bufferBytes_;
     PlatformThread* thread_ = nullptr;
-    Lock fillLock_;      // held by the stream thread for each poll
-    Lock positionLock_;  // guards lastPosition_ and totalBytes_, and positionMs reads the cursor under it
     std::atomic<bool> stop_{false};
-    uint32_t lastPosition_ = 0;  // ring offset up to which the stream has written
-    double totalBytes_ = 0.0;    // bytes written since playback began
+    uint64_t written_ = 0;  // position up to which the stream has written; stream thread only
+    // Whole rings heard while the stream was held up for that long: they played again
+    // unwritten, so they are not the song's.
+    std::atomic<uint64_t> passedOver_{0};
     std::atomic<SoundBuffer*> soundBuffer_{nullptr};
     SoundBreaks breaks_{};  // written by the stream thread as it ends
 };

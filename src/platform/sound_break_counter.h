@@ -1,6 +1,6 @@
-// How every sound buffer backend counts its breaks (see SoundBreaks), in absolute bytes: the
-// ring plays its first pass as silence, and a refill up to the play cursor makes the ring
-// fresh up to one ring beyond that cursor. Whatever the device takes beyond the fresh limit
+// How every sound buffer backend counts its breaks (see SoundBreaks), in heard positions: the
+// ring plays its first pass as silence, and a refill up to a position makes the ring fresh
+// up to one ring beyond it. Whatever the device takes beyond the fresh limit
 // is a break, which ends with the next refill.
 #pragma once
 
@@ -15,13 +15,13 @@ struct SoundBreakCounter {
 
     void start(uint32_t ringBytes) { fresh = ringBytes; }
 
-    // A refill up to `cursor` (absolute bytes) just ended, the device having taken `played`.
-    void refilled(uint64_t played, uint64_t cursor, uint32_t ringBytes) {
+    // A refill up to position `end` just ended, the device having taken `played`.
+    void refilled(uint64_t played, uint64_t end, uint32_t ringBytes) {
         if (played > fresh) {
             ++count;
             if (played - fresh > longestBytes) longestBytes = played - fresh;
         }
-        if (cursor + ringBytes > fresh) fresh = cursor + ringBytes;
+        if (end + ringBytes > fresh) fresh = end + ringBytes;
     }
 
     SoundBreaks breaks(uint64_t played, uint32_t sampleRate) const {
@@ -34,9 +34,3 @@ struct SoundBreakCounter {
         return SoundBreaks{total, static_cast<uint32_t>(longest * 1000 / 4 / sampleRate)};
     }
 };
-
-// The absolute position of ring offset `offset` at or just before `now` (absolute bytes).
-inline uint64_t absoluteBefore(uint64_t now, uint32_t offset, uint32_t ringBytes) {
-    const uint64_t behind = (now % ringBytes + ringBytes - offset) % ringBytes;
-    return now >= behind ? now - behind : 0;
-}

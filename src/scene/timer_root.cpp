@@ -26,7 +26,7 @@ void TimerRoot::tick() {
 }
 
 void TimerRoot::seekSamples(int32_t n) {
-    elapsedTicks = static_cast<int64_t>(n) * frequency / 44100;
+    elapsedTicks = static_cast<int64_t>(n) * frequency / sampleRate;
     lastCounter = clock->counter();
 }
 

@@ -13,9 +13,11 @@ struct TimerRoot : Group {
     int64_t lastCounter = 0;   // counter value at the previous reading
     uint8_t paused = 1;        // time stands still until start
     int64_t nowCounter = 0;    // the counter value read by the current tick
+    int32_t sampleRate;        // samples per second of a seekSamples position: the song's
     PerformanceClock* clock;   // the counter read; tests pass a stepped one
 
-    explicit TimerRoot(PerformanceClock* counterSource = &systemClock()) : clock(counterSource) {}
+    explicit TimerRoot(int32_t songSampleRate, PerformanceClock* counterSource = &systemClock())
+        : sampleRate(songSampleRate), clock(counterSource) {}
 
     // Restarts counting from now, unpaused.
     virtual void resume();
@@ -23,7 +25,7 @@ struct TimerRoot : Group {
     virtual void start(float t);
     // Reads the clock and hands the time to the children.
     virtual void tick();
-    // Moves the clock to sample `n` at 44100 per second; the next tick recomputes time.
+    // Moves the clock to sample `n` of the song; the next tick recomputes time.
     virtual void seekSamples(int32_t n);
     // Returns true when now paused.
     virtual bool togglePause();

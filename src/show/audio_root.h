@@ -9,8 +9,9 @@ struct AudioRoot : TimerRoot {
     AudioPlayer* player = nullptr;  // made by start; owned, never destroyed
     AudioPlayer* (*makePlayer)();   // the song player of the built-in song unless a test says
 
-    explicit AudioRoot(AudioPlayer* (*playerMaker)() = makeSongPlayer, PerformanceClock* counterSource = &systemClock())
-        : TimerRoot(counterSource), makePlayer(playerMaker) {}
+    explicit AudioRoot(int32_t songSampleRate, AudioPlayer* (*playerMaker)() = makeSongPlayer,
+                       PerformanceClock* counterSource = &systemClock())
+        : TimerRoot(songSampleRate, counterSource), makePlayer(playerMaker) {}
 
     // Creates the player (which loads the song), then starts as the timer clock does.
     void start(float t) override;

@@ -2,6 +2,7 @@
 // is drawn after everything else.
 #include "show/show_player.h"
 
+#include "audio/built_in_song.h"
 #include "render/gl_functions.h"
 #include "render/glow_group.h"
 #include "render/render_target.h"
@@ -42,7 +43,8 @@ bool ShowPlayer::buildShow(const ShowSurface* window, const char** failure, cons
         *failure = "the OpenGL driver offers no GLSL 4.30 or newer, which the show's shaders need";
         return false;
     }
-    root = window->soundEnabled ? new AudioRoot(AudioRoot::makeSongPlayer, clock) : new TimerRoot(clock);
+    const int32_t rate = builtInSongSampleRate();
+    root = window->soundEnabled ? new AudioRoot(rate, AudioRoot::makeSongPlayer, clock) : new TimerRoot(rate, clock);
 
     float lo = 1e9f;
     float hi = -1e9f;

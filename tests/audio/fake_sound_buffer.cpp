@@ -28,10 +28,10 @@ void waitFor(const Done& done) {
 
 }  // namespace
 
-void moveCursorAndWait(uint32_t cursor) {
-    fakeSound.cursor.store(cursor);
-    const uint64_t reads = fakeSound.cursorReads.load();
-    waitFor([reads] { return fakeSound.cursorReads.load() >= reads + 3; });
+void hearAndWait(uint64_t heard) {
+    fakeSound.heard.store(heard);
+    const uint64_t reads = fakeSound.heardReads.load();
+    waitFor([reads] { return fakeSound.heardReads.load() >= reads + 3; });
 }
 
 void waitUntil(const std::function<bool()>& done) { waitFor(done); }
@@ -46,31 +46,26 @@ SoundBuffer* soundBufferCreate(uint32_t, uint32_t bytes) {
         fakeSound.ring.assign(bytes, 0);
         fakeSound.locks.clear();
     }
-    fakeSound.cursor.store(0);
+    fakeSound.heard.store(0);
     ++fakeSound.created;
     return new SoundBuffer{bytes};
 }
 
-uint32_t soundBufferPlayCursor(SoundBuffer*) {
-    ++fakeSound.cursorReads;
-    const uint32_t cursor = fakeSound.cursor.load();
-    if (fakeSound.afterReadArmed.load(std::memory_order_acquire) &&
-        std::this_thread::get_id() == fakeSound.afterReadThread) {
-        fakeSound.afterReadArmed.store(false);
-        fakeSound.afterRead();
-    }
-    return cursor;
+uint64_t soundBufferHeard(SoundBuffer*) {
+    ++fakeSound.heardReads;
+    return fakeSound.heard.load();
 }
 
-bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
+bool soundBufferLock(SoundBuffer* buffer, uint64_t from, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
                      uint32_t* size2) {
     std::lock_guard<std::mutex> lock(fakeSound.mutex);
+    const uint32_t offset = static_cast<uint32_t>(from % buffer->bytes);
     const uint32_t first = bytes < buffer->bytes - offset ? bytes : buffer->bytes - offset;
     *part1 = fakeSound.ring.data() + offset;
     *size1 = first;
     *part2 = bytes > first ? fakeSound.ring.data() : nullptr;
     *size2 = bytes - first;
-    fakeSound.locks.push_back({offset, bytes, *size1, *size2});
+    fakeSound.locks.push_back({from, bytes, *size1, *size2});
     return true;
 }
 

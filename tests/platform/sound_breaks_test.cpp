@@ -56,28 +56,23 @@ TEST(SoundBreakCounter, CountsEachStallOnceWithItsLength) {
     }
 }
 
-TEST(SoundBreakCounter, AbsolutePositionOfARingOffset) {
-    EXPECT_EQ(absoluteBefore(1000, 100, 400), 900u);
-    EXPECT_EQ(absoluteBefore(1000, 200, 400), 1000u);
-    EXPECT_EQ(absoluteBefore(1000, 300, 400), 700u);
-    EXPECT_EQ(absoluteBefore(100, 300, 400), 0u);  // before the start
-}
-
 // A ring of 100 ms; the stream refills at once, then not for 300 ms, then again.
 TEST(SilentSoundBuffer, AStreamThatStopsRefillingBreaksTheSound) {
     constexpr uint32_t kShortRing = 4 * 4410;
     SoundBuffer* buffer = soundBufferCreate(44100, kShortRing);
-    uint32_t written = 0;
+    uint64_t written = 0;
     const auto refill = [&] {
-        const uint32_t cursor = soundBufferPlayCursor(buffer);
+        const uint64_t heard = soundBufferHeard(buffer);
         void* part1 = nullptr;
         void* part2 = nullptr;
         uint32_t size1 = 0, size2 = 0;
-        const uint32_t due = (cursor + kShortRing - written) % kShortRing;
+        // Whole rings heard since the last refill are passed over, as the stream does.
+        written += (heard - written) / kShortRing * kShortRing;
+        const uint32_t due = static_cast<uint32_t>(heard - written);
         if (due == 0) return;
         ASSERT_TRUE(soundBufferLock(buffer, written, due, &part1, &size1, &part2, &size2));
         soundBufferUnlock(buffer, part1, size1, part2, size2);
-        written = cursor;
+        written = heard;
     };
     for (int i = 0; i < 10; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,5 +1,5 @@
 // The SDL sound buffer without any audio output: the silent stand-in says so once on stderr,
-// its cursor runs on by itself, and its regions split at the wrap as the stream expects. A
+// what it has heard runs on by itself, and its regions split at the wrap as the stream expects. A
 // device that stops calling back: once taken for gone it plays silence, not the ring. And a
 // device slow to open: it joins within the ring's first pass, is given up after it, and is
 // never waited for.
@@ -23,22 +23,22 @@ TEST(SoundBuffer, WithoutOutputPlaysSilentlyOnTheClock) {
     testing::internal::CaptureStderr();
     SoundBuffer* buffer = soundBufferCreate(44100, 176400);
     ASSERT_NE(buffer, nullptr);
-    // Not a timing: the cursor only has to have moved once some time has passed. By the end
+    // Not a timing: the position only has to have moved once some time has passed. By the end
     // of the ring's first pass the device is given up for certain, so the line is out.
-    const uint32_t before = soundBufferPlayCursor(buffer);
+    const uint64_t before = soundBufferHeard(buffer);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    const uint32_t after = soundBufferPlayCursor(buffer);
+    const uint64_t after = soundBufferHeard(buffer);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("vexlit: no audio output (Audio target 'no-such-driver' not available)"), 0u) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // one line
-    EXPECT_NE(after, before);
+    EXPECT_GT(after, before);
     EXPECT_EQ(after % 4, 0u);
-    EXPECT_LT(after, 176400u);
 
     void* part1 = nullptr;
     void* part2 = nullptr;
     uint32_t size1 = 0, size2 = 0;
-    ASSERT_TRUE(soundBufferLock(buffer, 176000, 1400, &part1, &size1, &part2, &size2));
+    // A position of the ring's second pass: the same bytes as in the first.
+    ASSERT_TRUE(soundBufferLock(buffer, 176400 + 176000, 1400, &part1, &size1, &part2, &size2));
     EXPECT_EQ(size1, 400u);
     EXPECT_EQ(size2, 1000u);
     ASSERT_NE(part2, nullptr);
@@ -49,7 +49,7 @@ TEST(SoundBuffer, WithoutOutputPlaysSilentlyOnTheClock) {
     EXPECT_EQ(part2, nullptr);
     EXPECT_EQ(size2, 0u);
     soundBufferUnlock(buffer, part1, size1, part2, size2);
-    EXPECT_FALSE(soundBufferLock(buffer, 176400, 4, &part1, &size1, &part2, &size2));
+    EXPECT_FALSE(soundBufferLock(buffer, 0, 176404, &part1, &size1, &part2, &size2));  // more than the ring
     soundBufferDestroy(buffer);
 }
 
@@ -76,11 +76,11 @@ TEST(SoundBuffer, ADeviceTakenForGonePlaysSilence) {
     std::vector<uint8_t> tone(size1, 0x55);
     std::copy(tone.begin(), tone.end(), static_cast<uint8_t*>(part1));
     soundBufferUnlock(buffer, part1, size1, part2, size2);
-    // The cursor is where the buffer watches its device; by the seventh callback's block the
+    // Reading the position is where the buffer watches its device; by the seventh callback's block the
     // verdict is two gaps old.
     struct stat written {};
     for (int polls = 0; polls < 3000; ++polls) {
-        soundBufferPlayCursor(buffer);
+        soundBufferHeard(buffer);
         if (stat(file.c_str(), &written) == 0 && written.st_size >= 7 * kCallbackBytes) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -191,7 +191,7 @@ TEST(SoundBuffer, ADeviceOpeningWithinTheFirstPassJoinsAndOneOpeningLaterIsGiven
         device.answer();
         // Past the first pass: a device still missing would be given up here.
         waitMilliseconds(1200);
-        soundBufferPlayCursor(buffer);
+        soundBufferHeard(buffer);
         soundBufferDestroy(buffer);
         EXPECT_TRUE(device.playedTone()) << "a device that opened 0.3 s late did not play the ring";
         EXPECT_EQ(ourLines(testing::internal::GetCapturedStderr()), "");
@@ -202,7 +202,7 @@ TEST(SoundBuffer, ADeviceOpeningWithinTheFirstPassJoinsAndOneOpeningLaterIsGiven
         testing::internal::CaptureStderr();
         SoundBuffer* buffer = toneBuffer();
         waitMilliseconds(1100);
-        soundBufferPlayCursor(buffer);
+        soundBufferHeard(buffer);
         device.answer();
         waitMilliseconds(300);
         soundBufferDestroy(buffer);
@@ -220,7 +220,7 @@ TEST(SoundBuffer, DestroyingDoesNotWaitForADeviceStillOpening) {
     testing::internal::CaptureStderr();
     SoundBuffer* buffer = toneBuffer();
     waitMilliseconds(300);  // the opening now waits on the FIFO
-    soundBufferPlayCursor(buffer);
+    soundBufferHeard(buffer);
     soundBufferDestroy(buffer);
     device.answer();
     EXPECT_FALSE(device.playedTone()) << "the device of a destroyed buffer played its ring";

@@ -17,7 +17,7 @@ struct SteppedClock final : PerformanceClock {
 
 struct Player {
     SteppedClock clock;
-    TimerRoot root{&clock};
+    TimerRoot root{44100, &clock};
     preview::Transport transport{&root, 154.0f};
     explicit Player(float at) {
         root.start(0.0f);

@@ -75,7 +75,7 @@ TEST(Group, DestroyLeavesChildrenAlive) {
 
 struct TimerRootTest : ::testing::Test {
     FakeClock clock;
-    TimerRoot root{&clock};
+    TimerRoot root{44100, &clock};
     std::vector<int> journal;
     Probe probe{&journal, 1};
     void SetUp() override { addChild(&root, &probe); }
@@ -145,6 +145,25 @@ TEST_F(TimerRootTest, SeekSamplesAndAdvance) {
     EXPECT_EQ(root.time, 1.52f);
     root.tick();  // running: recomputed from the counted ticks
     EXPECT_EQ(root.time, 1.02f);
+}
+
+// A sample position counts at the song's rate, whatever it is.
+TEST(TimerRoot, SeeksAtTheSongsRate) {
+    struct SeekCase {
+        int32_t rate;
+        int32_t sample;
+        float seconds;
+    };
+    constexpr SeekCase kSeeks[] = {{48000, 48000, 1.0f}, {48000, 24000, 0.5f}, {22050, 66150, 3.0f}, {44100, 0, 0.0f}};
+    for (const SeekCase& seek : kSeeks) {
+        FakeClock clock;
+        TimerRoot root{seek.rate, &clock};
+        root.start(0.0f);
+        clock.advanceMicroseconds(7000000);
+        root.seekSamples(seek.sample);
+        root.tick();
+        EXPECT_EQ(root.time, seek.seconds) << seek.rate << " Hz, sample " << seek.sample;
+    }
 }
 
 TEST_F(TimerRootTest, ResumeRestartsCountingFromNow) {

@@ -36,7 +36,7 @@ struct Child final : Node {
 
 TEST(AudioRoot, FollowsTheHeardMusicAndPausesThePictureOnly) {
     FakeClock clock;
-    AudioRoot root(makeScripted, &clock);
+    AudioRoot root(44100, makeScripted, &clock);
     Child child;
     addChild(&root, &child);
     root.start(0.0f);
@@ -72,7 +72,7 @@ TEST(AudioRoot, RestartingTheShowStartsTheMusicAfresh) {
     const char* missing = nullptr;
     ASSERT_TRUE(GlFunctions::load(&missing)) << missing;
     FakeClock clock;
-    AudioRoot root(makeScripted, &clock);
+    AudioRoot root(44100, makeScripted, &clock);
     root.start(0.0f);
     root.resume();
     made->heard = 154.5;

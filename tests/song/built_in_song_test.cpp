@@ -33,6 +33,7 @@ TEST(BuiltInSong, HeaderAndDevices) {
     Song song(builtInSong(), 1);
     EXPECT_EQ(song.tempo(), 120);
     EXPECT_EQ(song.sampleRate(), 44100);
+    EXPECT_EQ(builtInSongSampleRate(), song.sampleRate());
     EXPECT_EQ(song.lengthSeconds(), 152.0);
     ASSERT_EQ(song.deviceCount, 9);
 

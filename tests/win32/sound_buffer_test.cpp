@@ -1,4 +1,4 @@
-// The DirectSound looping buffer: region locks split at the wrap, and a play cursor that
+// The DirectSound looping buffer: region locks split at the wrap, and a heard position that
 // moves with the audio played. Needs an audio device (the harness starts a null sink); the
 // Silent case is run alone, by a second run without any sound server.
 #include "platform/sound_buffer.h"
@@ -14,23 +14,25 @@ TEST(Win32SoundBuffer, LocksSplitAtTheWrapAndNowhereElse) {
     SoundBuffer* buffer = soundBufferCreate(44100, kRingBytes);
     ASSERT_NE(buffer, nullptr) << "no DirectSound device";
     const struct {
-        uint32_t offset, bytes, size1, size2;
+        uint64_t from;
+        uint32_t bytes, size1, size2;
     } cases[] = {
         {0, 1000, 1000, 0},
         {88000, 4000, 4000, 0},
         {kRingBytes - 400, 1000, 400, 600},
         {kRingBytes - 1000, 1000, 1000, 0},
+        {3 * kRingBytes - 400, 1000, 400, 600},  // a later pass splits the same way
     };
     for (const auto& c : cases) {
         void* part1 = nullptr;
         void* part2 = reinterpret_cast<void*>(1);
         uint32_t size1 = 0;
         uint32_t size2 = 0;
-        ASSERT_TRUE(soundBufferLock(buffer, c.offset, c.bytes, &part1, &size1, &part2, &size2)) << c.offset;
-        EXPECT_EQ(size1, c.size1) << c.offset;
-        EXPECT_EQ(size2, c.size2) << c.offset;
+        ASSERT_TRUE(soundBufferLock(buffer, c.from, c.bytes, &part1, &size1, &part2, &size2)) << c.from;
+        EXPECT_EQ(size1, c.size1) << c.from;
+        EXPECT_EQ(size2, c.size2) << c.from;
         EXPECT_NE(part1, nullptr);
-        EXPECT_EQ(part2 == nullptr, c.size2 == 0) << c.offset;
+        EXPECT_EQ(part2 == nullptr, c.size2 == 0) << c.from;
         // Both parts are writable memory of the sizes given.
         for (uint32_t i = 0; i < size1; ++i) static_cast<uint8_t*>(part1)[i] = 0;
         for (uint32_t i = 0; i < size2; ++i) static_cast<uint8_t*>(part2)[i] = 0;
@@ -39,18 +41,17 @@ TEST(Win32SoundBuffer, LocksSplitAtTheWrapAndNowhereElse) {
     soundBufferDestroy(buffer);
 }
 
-TEST(Win32SoundBuffer, PlayCursorAdvancesInsideTheRing) {
+TEST(Win32SoundBuffer, HeardPositionAdvancesOnFrames) {
     SoundBuffer* buffer = soundBufferCreate(44100, kRingBytes);
     ASSERT_NE(buffer, nullptr) << "no DirectSound device";
-    const uint32_t first = soundBufferPlayCursor(buffer);
-    uint32_t later = first;
+    const uint64_t first = soundBufferHeard(buffer);
+    uint64_t later = first;
     for (int i = 0; i < 100 && later == first; ++i) {
         Sleep(20);
-        later = soundBufferPlayCursor(buffer);
+        later = soundBufferHeard(buffer);
     }
-    EXPECT_NE(later, first) << "the buffer does not play";
-    EXPECT_LT(later, kRingBytes);
-    EXPECT_EQ(later % 4, 0u) << "the cursor sits on a frame boundary";
+    EXPECT_GT(later, first) << "the buffer does not play";
+    EXPECT_EQ(later % 4, 0u) << "the position sits on a frame boundary";
     soundBufferDestroy(buffer);
 }
 
@@ -59,10 +60,12 @@ TEST(Win32SoundBuffer, PlayCursorAdvancesInsideTheRing) {
 TEST(Win32SoundBuffer, CountsAStallOfTheStreamAsOneBreak) {
     SoundBuffer* buffer = soundBufferCreate(44100, kRingBytes);
     ASSERT_NE(buffer, nullptr) << "no DirectSound device";
-    uint32_t written = 0;
+    uint64_t written = 0;
     const auto refill = [&] {
-        const uint32_t cursor = soundBufferPlayCursor(buffer);
-        const uint32_t due = (cursor + kRingBytes - written) % kRingBytes;
+        const uint64_t heard = soundBufferHeard(buffer);
+        // Whole rings heard since the last refill are passed over, as the stream does.
+        written += (heard - written) / kRingBytes * kRingBytes;
+        const uint32_t due = static_cast<uint32_t>(heard - written);
         if (due == 0) return;
         void* part1 = nullptr;
         void* part2 = nullptr;
@@ -70,7 +73,7 @@ TEST(Win32SoundBuffer, CountsAStallOfTheStreamAsOneBreak) {
         uint32_t size2 = 0;
         ASSERT_TRUE(soundBufferLock(buffer, written, due, &part1, &size1, &part2, &size2));
         soundBufferUnlock(buffer, part1, size1, part2, size2);
-        written = cursor;
+        written = heard;
     };
     for (int i = 0; i < 25; ++i) {
         Sleep(20);
@@ -89,12 +92,11 @@ TEST(Win32SoundBuffer, CountsAStallOfTheStreamAsOneBreak) {
 TEST(Win32SoundBufferSilent, PlaysSilentlyInRealTimeWithoutADevice) {
     SoundBuffer* buffer = soundBufferCreate(44100, kRingBytes);
     ASSERT_NE(buffer, nullptr);
-    const uint32_t first = soundBufferPlayCursor(buffer);
+    const uint64_t first = soundBufferHeard(buffer);
     Sleep(200);
-    const uint32_t later = soundBufferPlayCursor(buffer);
+    const uint64_t later = soundBufferHeard(buffer);
     // At least the time slept has played (a lower bound: a busy machine may sleep longer).
-    EXPECT_GE((later + kRingBytes - first) % kRingBytes, 150u * 176);
-    EXPECT_LT(later, kRingBytes);
+    EXPECT_GE(later - first, 150u * 176);
     EXPECT_EQ(later % 4, 0u);
     void* part1 = nullptr;
     void* part2 = nullptr;

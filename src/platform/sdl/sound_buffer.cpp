@@ -15,9 +15,9 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/posix/ring_region.h"
-#include "platform/posix/silent_sound.h"
+#include "platform/ring_region.h"
 #include "platform/sdl/sound_library_messages.h"
+#include "platform/silent_sound.h"
 #include "platform/sound_break_counter.h"
 #include "platform/sound_device_watch.h"
 
@@ -25,7 +25,7 @@ namespace {
 
 // The sound server holds about one callback's worth. At 12 ms a busy machine that ran the
 // callback late let the server play gaps of silence; 186 ms rides out such delays, and the
-// play cursor takes the held sound into account.
+// heard position takes the held sound into account.
 constexpr uint16_t kCallbackFrames = 8192;
 
 // SDL's audio subsystem is opened and closed by one thread at a time: the opening thread of
@@ -67,9 +67,10 @@ struct SoundBuffer {
     uint64_t lastTicks;               // performance counter at the last callback
     SoundDeviceWatch watch;           // the callbacks: some drivers stop calling back without
                                       // reporting the loss
-    uint64_t heard;                   // the last cursor reported, as bytes since the start
+    uint64_t heard;                   // the last position reported
     std::atomic<uint32_t> published;  // unlocks release the ring writes to the callback
     std::atomic<bool> muted;          // gone silent: the ring is no longer the device's
+    uint64_t lockedEnd;               // position just past the region locked last; stream thread only
     SoundBreakCounter breaks;         // stream thread only
 };
 
@@ -115,7 +116,7 @@ uint64_t playedLocked(SoundBuffer* buffer) {
 }
 
 // Under the timing lock, with the device open and paused: the device takes over from the
-// silent clock at the byte it has reached, so the cursor goes on from there.
+// silent clock at the byte it has reached, so the heard position goes on from there.
 void join(SoundBuffer* buffer, SDL_AudioDeviceID device, const SDL_AudioSpec& have) {
     const uint64_t from = silentSoundPlayed(buffer->silent) & ~uint64_t{3};
     silentSoundDestroy(buffer->silent);
@@ -210,7 +211,7 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
     buffer->bytes = bytes;
     buffer->sampleRate = sampleRate;
     buffer->breaks.start(bytes);
-    buffer->silent = silentSoundCreate(sampleRate, bytes, 0);
+    buffer->silent = silentSoundCreate(systemClock(), sampleRate, bytes, 0);
     buffer->waiting = true;
     buffer->opening = new DeviceOpening{0, buffer, 2, sampleRate};
     SDL_Thread* thread = SDL_CreateThread(openInBackground, "vexlit-sound-open", buffer->opening);
@@ -226,8 +227,7 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
 
 // Heard = handed to the device, less the callback buffer it is playing and the one queued
 // behind it, plus the time played since the last callback, at most one callback buffer.
-// The cursor never moves back: a stream that saw it move back would take the whole ring as due.
-uint32_t soundBufferPlayCursor(SoundBuffer* buffer) {
+uint64_t soundBufferHeard(SoundBuffer* buffer) {
     const uint64_t now = SDL_GetPerformanceCounter();
     SDL_AtomicLock(&buffer->timing);
     if (buffer->waiting && silentSoundPlayed(buffer->silent) >= buffer->bytes) {
@@ -235,14 +235,14 @@ uint32_t soundBufferPlayCursor(SoundBuffer* buffer) {
         sayNoOutput("the sound device did not open in time");
     }
     if (buffer->silent == nullptr && deviceGone(buffer, now)) {
-        buffer->silent = silentSoundCreate(buffer->sampleRate, buffer->bytes, buffer->heard);
+        buffer->silent = silentSoundCreate(systemClock(), buffer->sampleRate, buffer->bytes, buffer->heard);
         buffer->muted.store(true, std::memory_order_release);
         std::fprintf(stderr, "vexlit: the audio output went away; the show goes on without sound\n");
     }
     if (buffer->silent != nullptr) {
-        const uint32_t cursor = silentSoundPlayCursor(buffer->silent);
+        const uint64_t heard = silentSoundPlayed(buffer->silent);
         SDL_AtomicUnlock(&buffer->timing);
-        return cursor;
+        return heard;
     }
     const uint64_t elapsed = now > buffer->lastTicks ? now - buffer->lastTicks : 0;
     uint64_t since = elapsed * buffer->sampleRate / SDL_GetPerformanceFrequency() * 4;
@@ -252,23 +252,23 @@ uint32_t soundBufferPlayCursor(SoundBuffer* buffer) {
     if (estimate > buffer->heard) buffer->heard = estimate;
     const uint64_t heard = buffer->heard;
     SDL_AtomicUnlock(&buffer->timing);
-    return static_cast<uint32_t>((heard & ~uint64_t{3}) % buffer->bytes);
+    return heard & ~uint64_t{3};
 }
 
-bool soundBufferLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
+bool soundBufferLock(SoundBuffer* buffer, uint64_t from, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
                      uint32_t* size2) {
-    return ringRegion(buffer->ring, buffer->bytes, offset, bytes, part1, size1, part2, size2);
+    const bool locked = ringRegion(buffer->ring, buffer->bytes, static_cast<uint32_t>(from % buffer->bytes), bytes,
+                                   part1, size1, part2, size2);
+    if (locked) buffer->lockedEnd = from + bytes;
+    return locked;
 }
 
-void soundBufferUnlock(SoundBuffer* buffer, void* part1, uint32_t size1, void*, uint32_t size2) {
+void soundBufferUnlock(SoundBuffer* buffer, void*, uint32_t size1, void*, uint32_t size2) {
     buffer->published.fetch_add(size1 + size2, std::memory_order_release);
-    const uint32_t end =
-        static_cast<uint32_t>((static_cast<uint8_t*>(part1) - buffer->ring + size1 + size2) % buffer->bytes);
     SDL_AtomicLock(&buffer->timing);
     const uint64_t played = playedLocked(buffer);
-    const uint64_t heard = buffer->silent != nullptr ? played : buffer->heard;
     SDL_AtomicUnlock(&buffer->timing);
-    buffer->breaks.refilled(played, absoluteBefore(heard, end, buffer->bytes), buffer->bytes);
+    buffer->breaks.refilled(played, buffer->lockedEnd, buffer->bytes);
 }
 
 SoundBreaks soundBufferBreaks(SoundBuffer* buffer) {

@@ -8,7 +8,10 @@
 // windows.h first: dsound.h needs its types.
 #include <dsound.h>
 
+#include "platform/clock.h"
 #include "platform/process.h"
+#include "platform/ring_region.h"
+#include "platform/silent_sound.h"
 #include "platform/sound_break_counter.h"
 #include "platform/sound_buffer.h"
 #include "platform/sound_device_watch.h"
@@ -22,15 +25,12 @@ struct SoundBuffer {
     uint32_t bytes;
     int64_t counterFrequency;
     CRITICAL_SECTION guard;  // the cursor's tracking and the switch to silence, from any thread
-    bool silent;             // playing nothing: never opened, or lost
-    uint8_t* silentRing;     // the silent buffer's memory
-    int64_t silentStart;     // performance counter when the silent buffer began to "play"
-    uint64_t silentFrom;     // bytes heard before it began
+    SilentSound* silent;     // playing nothing: never opened, or lost; null while the device plays
     uint32_t lastPlay;       // the device's cursor at the last reading
     SoundDeviceWatch watch;  // the cursor's moves: one standing still belongs to a device gone
     int64_t lastRead;        // performance counter at the last reading
     uint64_t heard;          // bytes played, as the cursor readings add up
-    uint32_t lockedEnd;      // ring offset just past the region locked last; stream thread only
+    uint64_t lockedEnd;      // position just past the region locked last; stream thread only
     bool lockedOnDevice;     // that region is the device's memory; stream thread only
     SoundBreakCounter breaks;
 };
@@ -73,31 +73,9 @@ bool openDevice(SoundBuffer* sound) {
            SUCCEEDED(sound->buffer->Play(0, 0, DSBPLAY_LOOPING));
 }
 
-int64_t counterNow() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
-
 // Under the guard. Silence from now on, starting from `from` bytes heard.
 void goSilent(SoundBuffer* sound, uint64_t from) {
-    sound->silent = true;
-    sound->silentFrom = from & ~uint64_t{3};
-    sound->silentStart = counterNow();
-    if (sound->silentRing == nullptr) {
-        sound->silentRing = static_cast<uint8_t*>(rtAlloc(sound->bytes));
-        rtFill(sound->silentRing, 0, sound->bytes);
-    }
-}
-
-// Under the guard: what the silent buffer has played, its start included.
-uint64_t silentPlayed(const SoundBuffer* sound) {
-    const int64_t elapsed = counterNow() - sound->silentStart;
-    const int64_t perSecond = sound->counterFrequency;
-    // Whole frames played: seconds x rate, without overflow for days of play.
-    const int64_t frames =
-        elapsed / perSecond * sound->sampleRate + elapsed % perSecond * sound->sampleRate / perSecond;
-    return sound->silentFrom + static_cast<uint64_t>(frames) * 4;
+    sound->silent = silentSoundCreate(systemClock(), sound->sampleRate, sound->bytes, from);
 }
 
 void loseDevice(SoundBuffer* sound) {
@@ -108,12 +86,12 @@ void loseDevice(SoundBuffer* sound) {
 
 // Under the guard: bytes played so far, reading the device's cursor while it plays.
 uint64_t played(SoundBuffer* sound) {
-    if (sound->silent) return silentPlayed(sound);
+    if (sound->silent != nullptr) return silentSoundPlayed(sound->silent);
     DWORD play = 0;
-    const int64_t now = counterNow();
+    const int64_t now = systemClock().counter();
     if (FAILED(sound->buffer->GetCurrentPosition(&play, nullptr)) || play >= sound->bytes) {
         loseDevice(sound);
-        return silentPlayed(sound);
+        return silentSoundPlayed(sound->silent);
     }
     if (play != sound->lastPlay) {
         // Whole rings played between two readings show only in the time that passed.
@@ -127,7 +105,7 @@ uint64_t played(SoundBuffer* sound) {
         sound->lastRead = now;
     } else if (sound->watch.gone(now, sound->counterFrequency)) {
         loseDevice(sound);
-        return silentPlayed(sound);
+        return silentSoundPlayed(sound->silent);
     }
     sound->lastRead = now;
     return sound->heard;
@@ -135,13 +113,7 @@ uint64_t played(SoundBuffer* sound) {
 
 bool lockSilent(SoundBuffer* sound, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
                 uint32_t* size2) {
-    if (offset >= sound->bytes || bytes > sound->bytes) return false;
-    const uint32_t first = bytes < sound->bytes - offset ? bytes : sound->bytes - offset;
-    *part1 = sound->silentRing + offset;
-    *size1 = first;
-    *part2 = first < bytes ? sound->silentRing : nullptr;
-    *size2 = bytes - first;
-    return true;
+    return ringRegion(silentSoundRing(sound->silent), sound->bytes, offset, bytes, part1, size1, part2, size2);
 }
 
 // Under the guard, on a playing buffer.
@@ -178,11 +150,9 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
     sound->sampleRate = sampleRate;
     sound->bytes = bytes;
     sound->breaks.start(bytes);
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    sound->counterFrequency = frequency.QuadPart;
+    sound->counterFrequency = systemClock().frequency();
     InitializeCriticalSection(&sound->guard);
-    sound->lastRead = counterNow();
+    sound->lastRead = systemClock().counter();
     sound->watch.opened(sound->lastRead);
     if (openDevice(sound)) return sound;
     releaseDevice(sound);
@@ -191,25 +161,26 @@ SoundBuffer* soundBufferCreate(uint32_t sampleRate, uint32_t bytes) {
     return sound;
 }
 
-uint32_t soundBufferPlayCursor(SoundBuffer* sound) {
+uint64_t soundBufferHeard(SoundBuffer* sound) {
     EnterCriticalSection(&sound->guard);
-    const uint32_t cursor = static_cast<uint32_t>(played(sound) % sound->bytes);
+    const uint64_t heard = played(sound);
     LeaveCriticalSection(&sound->guard);
-    return cursor;
+    return heard;
 }
 
-bool soundBufferLock(SoundBuffer* sound, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
+bool soundBufferLock(SoundBuffer* sound, uint64_t from, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
                      uint32_t* size2) {
     *part1 = nullptr;
     *part2 = nullptr;
     *size1 = 0;
     *size2 = 0;
+    const uint32_t offset = static_cast<uint32_t>(from % sound->bytes);
     EnterCriticalSection(&sound->guard);
-    const bool locked = sound->silent ? lockSilent(sound, offset, bytes, part1, size1, part2, size2)
-                                      : lockDevice(sound, offset, bytes, part1, size1, part2, size2);
-    sound->lockedOnDevice = !sound->silent;
+    const bool locked = sound->silent != nullptr ? lockSilent(sound, offset, bytes, part1, size1, part2, size2)
+                                                 : lockDevice(sound, offset, bytes, part1, size1, part2, size2);
+    sound->lockedOnDevice = sound->silent == nullptr;
     LeaveCriticalSection(&sound->guard);
-    if (locked) sound->lockedEnd = (offset + *size1 + *size2) % sound->bytes;
+    if (locked) sound->lockedEnd = from + *size1 + *size2;
     return locked;
 }
 
@@ -218,7 +189,7 @@ void soundBufferUnlock(SoundBuffer* sound, void* part1, uint32_t size1, void* pa
     // A region locked on the device before it went silent goes back to the device.
     if (sound->lockedOnDevice) sound->buffer->Unlock(part1, size1, part2, size2);
     const uint64_t now = played(sound);
-    sound->breaks.refilled(now, absoluteBefore(now, sound->lockedEnd, sound->bytes), sound->bytes);
+    sound->breaks.refilled(now, sound->lockedEnd, sound->bytes);
     LeaveCriticalSection(&sound->guard);
 }
 
@@ -232,6 +203,6 @@ SoundBreaks soundBufferBreaks(SoundBuffer* sound) {
 void soundBufferDestroy(SoundBuffer* sound) {
     releaseDevice(sound);
     DeleteCriticalSection(&sound->guard);
-    rtFree(sound->silentRing);
+    if (sound->silent != nullptr) silentSoundDestroy(sound->silent);
     rtFree(sound);
 }

@@ -30,7 +30,7 @@ void Transport::press(TransportKey key) {
 void Transport::seekTo(float t) {
     if (t < 0.0f) t = 0.0f;
     if (t > endTime) t = endTime;
-    root->seekSamples(static_cast<int32_t>(std::lround(static_cast<double>(t) * 44100.0)));
+    root->seekSamples(static_cast<int32_t>(std::lround(static_cast<double>(t) * root->sampleRate)));
     // A paused clock does not recompute its time at the next tick: show the new time now.
     root->advance(t - root->time);
     if (looping) loopStart = sectionStart(t);

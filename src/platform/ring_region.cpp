@@ -1,5 +1,5 @@
 // Splitting a sound ring's region at the wrap.
-#include "platform/posix/ring_region.h"
+#include "platform/ring_region.h"
 
 bool ringRegion(uint8_t* ring, uint32_t ringBytes, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1,
                 void** part2, uint32_t* size2) {
